@@ -1,0 +1,133 @@
+#include "app/widgets.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+// The client area of a panel: paints the panel's picture or the persistent image.
+class PanelClient : public QWidget {
+public:
+    explicit PanelClient(QWidget* parent) : QWidget(parent) {}
+    std::function<void(QPainter&)> paintContent;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!paintContent)
+            return;
+        QPainter painter(this);
+        paintContent(painter);
+    }
+};
+
+} // namespace
+
+Panel::Panel(QWidget* parent, bool framed) : QFrame(parent), client_(new PanelClient(this))
+{
+    if (framed) {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(kFrameWidth);
+    }
+    client_->setAutoFillBackground(false);
+    client_->installEventFilter(this);
+}
+
+void Panel::setPicture(const QPixmap& picture)
+{
+    picture_ = picture;
+    static_cast<PanelClient*>(client_)->paintContent = [this](QPainter& painter) {
+        painter.drawPixmap(0, 0, picture_);
+    };
+    client_->update();
+}
+
+void Panel::setBackColor(const QColor& color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Button, color);
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+void Panel::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    client_->setGeometry(contentsRect());
+}
+
+bool Panel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == client_ && event->type() == QEvent::MouseButtonPress)
+        emit clicked();
+    return QFrame::eventFilter(watched, event);
+}
+
+Surface::Surface(QWidget* parent) : Panel(parent)
+{
+    static_cast<PanelClient*>(client())->paintContent = [this](QPainter& painter) {
+        painter.drawImage(0, 0, image_);
+    };
+    client()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Surface::setBackColor(const QColor& color)
+{
+    Panel::setBackColor(color);
+    image_ = QImage(contentsRect().size(), QImage::Format_RGB32);
+    image_.fill(color);
+    client()->update();
+}
+
+void Surface::setSurfaceFont(const QFont& font)
+{
+    font_ = font;
+    client()->setFont(font);
+}
+
+void Surface::roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
+{
+    QPainter painter(&image_);
+    painter.setPen(foreColor_);
+    painter.setBrush(fillStyle_ == Solid ? QBrush(fillColor_) : QBrush(Qt::NoBrush));
+    // The outline runs on the pixels inside the box; the right and bottom edges stay outside.
+    painter.drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), ellipseWidth / 2.0,
+                            ellipseHeight / 2.0);
+    client()->update();
+}
+
+void Surface::print(const QString& text)
+{
+    QPainter painter(&image_);
+    painter.setFont(font_);
+    painter.setPen(foreColor_);
+    const QFontMetrics metrics(font_, &image_);
+    painter.drawText(currentX_, currentY_ + metrics.ascent(), text);
+    // Like a printed line, the next print starts on the following line at the left margin.
+    currentX_ = 0;
+    currentY_ += metrics.height();
+    client()->update();
+}
+
+int Surface::textWidth(const QString& text) const
+{
+    return QFontMetrics(font_, &image_).horizontalAdvance(text);
+}
+
+void Surface::fillRect(int x1, int y1, int x2, int y2, const QColor& color)
+{
+    QPainter painter(&image_);
+    // The far corner lies just outside the filled area: (110, y) to (136, y + 26) fills 26 x 26.
+    painter.fillRect(QRect(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)), color);
+    client()->update();
+}
+
+void Surface::refresh()
+{
+    client()->repaint();
+}

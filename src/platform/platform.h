@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/random.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+class QWidget;
+
+// Everything the drill needs from outside itself: the clock, chance, message boxes,
+// the beep, the pause after a mark, the program's folder and the end of the program.
+// The drill reaches these only through this interface, so tests can script all of it.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The clock.
+    virtual std::string timeText() = 0;        // time of day, "hh:mm:ss" on a 24-hour clock
+    virtual std::string dateText() = 0;        // "yyyy/mm/dd"
+    virtual double secondsSinceMidnight() = 0; // with its fraction
+
+    // Chance: one generator for the whole run, seeded once at start-up.
+    virtual void randomize(std::uint32_t seed) = 0;
+    virtual RandomSource& random() = 0;
+
+    // Modal message boxes titled with the application's title.
+    virtual void showMessage(const QString& text) = 0; // OK only
+    virtual bool askYesNo(const QString& text) = 0;    // true when the answer is Yes
+
+    virtual void beep() = 0;
+
+    // The pause after a mark: twice in a row, wait until the time text changes, so it lasts
+    // from one to two seconds. It sleeps; input that arrives meanwhile is handled afterwards.
+    void markPause();
+
+    virtual std::filesystem::path programFolder() = 0;
+    virtual void quit() = 0;
+
+protected:
+    // Sleeps until about the next change of the whole second.
+    virtual void sleepTillNextSecond() = 0;
+};
+
+// The real platform: system clock, Qt message boxes and the system beep.
+class QtPlatform final : public Platform {
+public:
+    QtPlatform();
+    void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+
+    std::string timeText() override;
+    std::string dateText() override;
+    double secondsSinceMidnight() override;
+    void randomize(std::uint32_t seed) override { random_.seed(seed); }
+    RandomSource& random() override { return random_; }
+    void showMessage(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    void beep() override;
+    std::filesystem::path programFolder() override;
+    void quit() override;
+
+protected:
+    void sleepTillNextSecond() override;
+
+private:
+    SeededRandom random_;
+    QWidget* dialogParent_ = nullptr;
+};
+
+// The title of every message box and the start of the window caption.
+inline const QString kApplicationTitle = QStringLiteral("ミルテカ(５年生)");

@@ -1,0 +1,69 @@
+#include "platform/platform.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMessageBox>
+
+#include <chrono>
+#include <thread>
+
+void Platform::markPause()
+{
+    for (int change = 0; change < 2; ++change) {
+        const std::string before = timeText();
+        while (timeText() == before)
+            sleepTillNextSecond();
+    }
+}
+
+QtPlatform::QtPlatform() = default;
+
+std::string QtPlatform::timeText()
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
+}
+
+std::string QtPlatform::dateText()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")).toStdString();
+}
+
+double QtPlatform::secondsSinceMidnight()
+{
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+void QtPlatform::showMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, dialogParent_);
+    box.exec();
+}
+
+bool QtPlatform::askYesNo(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No,
+                    dialogParent_);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtPlatform::beep()
+{
+    QApplication::beep();
+}
+
+std::filesystem::path QtPlatform::programFolder()
+{
+    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String());
+}
+
+void QtPlatform::quit()
+{
+    QCoreApplication::exit(0);
+}
+
+void QtPlatform::sleepTillNextSecond()
+{
+    // Wake a millisecond after the second turns; the caller looks at the time text again.
+    const int intoSecond = QTime::currentTime().msec();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000 - intoSecond + 1));
+}

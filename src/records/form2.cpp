@@ -1,0 +1,3 @@
+#include "records/form2.h"
+
+Form2::Form2(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// A platform for tests: a clock that the test sets and that moves only when told (or when a
+// pause sleeps), queued answers for message boxes, and a pause that does not really wait.
+class ScriptedPlatform final : public Platform {
+public:
+    explicit ScriptedPlatform(std::filesystem::path programFolder);
+
+    // The clock.
+    void setClock(int hours, int minutes, double seconds);
+    void setDate(const std::string& date) { date_ = date; }
+    void advance(double seconds);
+    double now() const { return now_; }
+
+    std::string timeText() override;
+    std::string dateText() override { return date_; }
+    double secondsSinceMidnight() override { return now_; }
+
+    // Chance: seeded like the real one, unless a test supplies its own source.
+    void randomize(std::uint32_t seed) override;
+    RandomSource& random() override { return rigged_ ? *rigged_ : seeded_; }
+    void rigRandom(std::unique_ptr<RandomSource> source) { rigged_ = std::move(source); }
+    std::uint32_t lastSeed() const { return lastSeed_; }
+
+    // Message boxes: every text shown is kept; Yes/No questions take queued answers (Yes when none).
+    void showMessage(const QString& text) override { messages.push_back(text); }
+    bool askYesNo(const QString& text) override;
+    void answerNext(bool yes) { answers_.push_back(yes); }
+    QStringList messages;
+    QStringList questions;
+
+    void beep() override { ++beeps; }
+    int beeps = 0;
+    int pauses = 0;
+    // Runs inside every pause, before the clock moves: a test may act as a pupil meanwhile.
+    std::function<void()> duringPause;
+
+    std::filesystem::path programFolder() override { return folder_; }
+    void quit() override { ++quits; }
+    int quits = 0;
+
+protected:
+    void sleepTillNextSecond() override;
+
+private:
+    std::filesystem::path folder_;
+    double now_ = 10 * 3600;
+    std::string date_ = "2026/12/11";
+    SeededRandom seeded_;
+    std::unique_ptr<RandomSource> rigged_;
+    std::uint32_t lastSeed_ = 0;
+    std::deque<bool> answers_;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+// A panel with the standard sunken frame, two pixels wide. Its children stand on its client
+// area, so their positions count from inside the frame; it may show a picture from the
+// client area's top-left corner (clipped at the frame), and it reports clicks on itself.
+class Panel : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kFrameWidth = 2;
+
+    explicit Panel(QWidget* parent, bool framed = true);
+    QWidget* client() const { return client_; }
+    void setPicture(const QPixmap& picture);
+    void setBackColor(const QColor& color);
+
+signals:
+    void clicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* client_;
+    QPixmap picture_;
+};
+
+// The drawing surface: a framed panel whose client area keeps a persistent image. Drawing
+// goes into the image, as on a device context, and shows once the surface is refreshed.
+// The drawing state (colours, fill style, current position) stays between calls.
+class Surface : public Panel {
+    Q_OBJECT
+public:
+    enum FillStyle { Solid = 0, Transparent = 1 };
+
+    explicit Surface(QWidget* parent);
+
+    void setBackColor(const QColor& color);   // also wipes the image to that colour
+    void setForeColor(const QColor& color) { foreColor_ = color; }
+    void setFillColor(const QColor& color) { fillColor_ = color; }
+    void setFillStyle(FillStyle style) { fillStyle_ = style; }
+    void setCurrentPosition(int x, int y) { currentX_ = x; currentY_ = y; }
+    void setSurfaceFont(const QFont& font);
+    QColor foreColor() const { return foreColor_; }
+    FillStyle fillStyle() const { return fillStyle_; }
+
+    // Rounded rectangle over the bounding box (left, top) to (right, bottom), the right and
+    // bottom edges excluded, with a corner ellipse of the given size: outline in the fore
+    // colour, inside in the fill colour unless the fill style is transparent.
+    void roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+    // Prints text with the top-left corner of its cell at the current position.
+    void print(const QString& text);
+    int textWidth(const QString& text) const;
+    // Fills the rectangle between the corners (x1, y1) and (x2, y2), the far edges excluded.
+    void fillRect(int x1, int y1, int x2, int y2, const QColor& color);
+    // Shows the image now, not at the next turn of the event loop.
+    void refresh();
+
+    const QImage& image() const { return image_; }
+
+private:
+    friend class SurfaceCanvas;
+    QImage image_;
+    QFont font_;
+    QColor foreColor_ = Qt::black;
+    QColor fillColor_ = Qt::black;
+    FillStyle fillStyle_ = Transparent;
+    int currentX_ = 0;
+    int currentY_ = 0;
+};
