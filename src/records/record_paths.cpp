@@ -1,0 +1,43 @@
+#include "records/record_paths.h"
+
+#include <string>
+
+#ifndef _WIN32
+namespace {
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+#endif
+
+std::optional<std::filesystem::path> resolveRecordPath(std::string_view text,
+                                                       const std::filesystem::path& programFolder)
+{
+    // A NUL would cut the name short in the operating system's calls.
+    if (text.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    if (text.empty()) {
+        return programFolder;
+    }
+#ifdef _WIN32
+    std::filesystem::path path(std::u8string(text.begin(), text.end()));
+    // Drive letters are real here; "A:x" and "\x" keep their drive's meaning.
+    return path.is_relative() ? programFolder / path : path;
+#else
+    if (text.size() >= 2 && isAsciiLetter(text[0]) && text[1] == ':') {
+        return std::nullopt;
+    }
+    std::string native(text);
+    for (char& c : native) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    std::filesystem::path path(native);
+    return path.is_absolute() ? path : programFolder / path;
+#endif
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// RECDRV.DAT, the file beside the program that names the record folder and
+// the copy folder.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+struct RecordConfig {
+    std::string recordDrive = "A:\\";  // line 1: the text put in front of every record file name
+    std::string copyFolder;            // line 2: the text put in front of every copy file name; empty = no copies
+};
+
+// Reads the file's bytes (code page 932). A line ends at CR LF, LF or CR; the
+// last line may lack its end. Lines are used unchanged; a line that is not
+// there leaves its default, and lines after the second are ignored.
+RecordConfig parseRecordConfig(std::string_view bytes);
+
+// Reads the file; any failure (missing, unreadable, a folder) leaves what was
+// not read at its default. Never throws.
+RecordConfig readRecordConfig(const std::filesystem::path& file);

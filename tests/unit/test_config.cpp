@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "records/config.h"
+
+namespace {
+
+struct ConfigCase {
+    const char* what;
+    std::string bytes;
+    std::string recordDrive;
+    std::string copyFolder;
+};
+
+class ConfigFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "config-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path folder;
+};
+
+}  // namespace
+
+TEST(Config, LinesAndTheirEnds)
+{
+    const ConfigCase cases[] = {
+        {"no lines", "", "A:\\", ""},
+        {"one line", "C:\\KIROKU\\", "C:\\KIROKU\\", ""},
+        {"one line with its end", "X\r\n", "X", ""},
+        {"empty second line", "X\r\n\r\n", "X", ""},
+        {"empty first line", "\r\n", "", ""},
+        {"empty first line, second set", "\r\nY\r\n", "", "Y"},
+        {"two lines", "A:\\\r\nD:\\COPY\\\r\n", "A:\\", "D:\\COPY\\"},
+        {"last line without end", "X\r\nY", "X", "Y"},
+        {"LF", "X\nY\n", "X", "Y"},
+        {"CR", "X\rY\r", "X", "Y"},
+        {"LF then CR is two ends", "X\n\rY", "X", ""},
+        {"third line ignored", "X\r\nY\r\nZ\r\n", "X", "Y"},
+        {"no trimming", " C:\\KIROKU \t\r\n D:\\ ", " C:\\KIROKU \t", " D:\\ "},
+        {"code page 932 folder", "C:\\\x8B\x4C\x98\x5E\\\r\n", "C:\\記録\\", ""},
+    };
+    for (const auto& c : cases) {
+        const RecordConfig config = parseRecordConfig(c.bytes);
+        EXPECT_EQ(config.recordDrive, c.recordDrive) << c.what;
+        EXPECT_EQ(config.copyFolder, c.copyFolder) << c.what;
+    }
+}
+
+TEST(Config, BinaryBytes)
+{
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) {
+        bytes += static_cast<char>(b);
+    }
+    // Byte 0A ends line 1, byte 0D ends line 2.
+    const RecordConfig config = parseRecordConfig(bytes);
+    EXPECT_EQ(config.recordDrive, std::string("\0\1\2\3\4\5\6\7\b\t", 10));
+    EXPECT_EQ(config.copyFolder, "\x0B\x0C");
+}
+
+TEST(Config, VeryLongLine)
+{
+    const std::string line(10 * 1024 * 1024, 'x');
+    const RecordConfig config = parseRecordConfig(line + "\r\nY");
+    EXPECT_EQ(config.recordDrive, line);
+    EXPECT_EQ(config.copyFolder, "Y");
+}
+
+TEST_F(ConfigFile, ReadsTheFile)
+{
+    std::ofstream(folder / "RECDRV.DAT", std::ios::binary) << "C:\\\x8B\x4C\x98\x5E\\\r\nD:\\COPY\\\r\n";
+    const RecordConfig config = readRecordConfig(folder / "RECDRV.DAT");
+    EXPECT_EQ(config.recordDrive, "C:\\記録\\");
+    EXPECT_EQ(config.copyFolder, "D:\\COPY\\");
+}
+
+TEST_F(ConfigFile, UnreadableFileKeepsTheDefaults)
+{
+    std::filesystem::create_directory(folder / "RECDRV.DAT");
+    for (const auto& file : {folder / "missing.DAT", folder / "RECDRV.DAT"}) {
+        const RecordConfig config = readRecordConfig(file);
+        EXPECT_EQ(config.recordDrive, "A:\\") << file;
+        EXPECT_EQ(config.copyFolder, "") << file;
+    }
+}

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "records/cp932.h"
+
+namespace {
+
+// Code page 932 bytes taken from the code table by hand.
+struct KnownText {
+    const char* utf8;
+    std::string cp932;
+};
+
+const KnownText kKnownTexts[] = {
+    {"TARO 3.6 X 7 = ", "TARO 3.6 X 7 = "},
+    {"○", "\x81\x9B"},
+    {"×", "\x81\x7E"},
+    {"＋", "\x81\x7B"},
+    {"～", "\x81\x60"},
+    {"ﾁ", "\xC1"},
+    {"ミルテカ", "\x83\x7E\x83\x8B\x83\x65\x83\x4A"},
+    {"たろう", "\x82\xBD\x82\xEB\x82\xA4"},
+    {"記録", "\x8B\x4C\x98\x5E"},
+};
+
+}  // namespace
+
+TEST(Cp932, EncodesAndDecodesKnownCharacters)
+{
+    for (const auto& [utf8, cp932] : kKnownTexts) {
+        EXPECT_EQ(toCp932(utf8), cp932) << utf8;
+        EXPECT_EQ(fromCp932(cp932), utf8) << utf8;
+    }
+}
+
+TEST(Cp932, NulBytesPassBothWays)
+{
+    const std::string text("a\0b", 3);
+    EXPECT_EQ(toCp932(text), text);
+    EXPECT_EQ(fromCp932(text), text);
+}
+
+TEST(Cp932, CharactersItLacksBecomeOneQuestionMarkEach)
+{
+    EXPECT_EQ(toCp932("た𠮷ろ😀う"), "\x82\xBD?\x82\xEB?\x82\xA4");
+    EXPECT_EQ(toCp932("😀😀"), "??");
+}
+
+TEST(Cp932, InvalidUtf8BecomesOneQuestionMarkPerByte)
+{
+    EXPECT_EQ(toCp932("a\xFF" "b"), "a?b");
+    EXPECT_EQ(toCp932("a\xE3\x81"), "a??");  // a character cut off at the end
+    EXPECT_EQ(toCp932("\xE3\x81" "b"), "??b");
+}
+
+TEST(Cp932, InvalidBytesBecomeReplacementCharacterEach)
+{
+    EXPECT_EQ(fromCp932("a\x80" "b"), "a\uFFFD" "b");
+    EXPECT_EQ(fromCp932("\xA0\xFD\xFE\xFF"), "\uFFFD\uFFFD\uFFFD\uFFFD");
+    // A lead byte without a valid trail byte: the byte after it is kept.
+    EXPECT_EQ(fromCp932("\x82 x"), "\uFFFD x");
+    EXPECT_EQ(fromCp932("\x82\xBD\x82"), "た\uFFFD");  // cut off at the end
+}
+
+TEST(Cp932, LargeTextConvertsWhole)
+{
+    std::string utf8;
+    std::string cp932;
+    for (int i = 0; i < 100000; ++i) {
+        utf8 += "ﾁ○a\xFF";
+        cp932 += "\xC1\x81\x9B" "a?";
+    }
+    EXPECT_EQ(toCp932(utf8), cp932);
+
+    cp932.back() = '\x80';
+    std::string expected;
+    for (int i = 0; i < 100000; ++i) {
+        expected += "ﾁ○a?";
+    }
+    expected.replace(expected.size() - 1, 1, "\uFFFD");
+    EXPECT_EQ(fromCp932(cp932), expected);
+}

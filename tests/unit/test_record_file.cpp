@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "records/record_file.h"
+#include "records/record_lines.h"
+#include "records/record_paths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "records-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    static std::string contents(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            found.insert(entry.path().filename().string());
+        }
+        return found;
+    }
+
+    fs::path folder;
+};
+
+#ifdef __linux__
+std::size_t openDescriptors()
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+#endif
+
+}  // namespace
+
+// One pupil's file, every line kind, in code page 932 with CR LF; bytes from the code table by hand.
+TEST_F(RecordFile, WritesTheLinesOfOnePupil)
+{
+    const fs::path file = folder / "TARO_1211_1435.REC";
+    ASSERT_TRUE(rewriteRecordFile(file, headerLine("たろう")));
+    ASSERT_TRUE(appendRecordLine(file, levelStartLine(1, "10:15:30")));
+    ASSERT_TRUE(appendRecordLine(file, answerLine("3.6 X 7 = ", "25.2", true, 12, 12)));
+    ASSERT_TRUE(appendRecordLine(file, answerLine("4.2 X 8 = ", "3.36", false, 30, 17)));
+    ASSERT_TRUE(appendRecordLine(file, menuReturnLine("10:18:02")));
+    ASSERT_TRUE(appendRecordLine(file, levelStartLine(10, "10:18:40")));
+    ASSERT_TRUE(appendRecordLine(file, answerLine("0.2 X 5.6 ＋ 3.4 X 5.6 = ", "20.16", true, 9, 9)));
+    ASSERT_TRUE(appendRecordLine(file, headerLine("O'NEIL 𠮷😀\r\n")));
+
+    const std::string expected =
+        "\x83\x7E\x83\x8B\x83\x65\x83\x4A '\x82\xBD\x82\xEB\x82\xA4'\r\n"
+        "\x83\x8C\x83\x78\x83\x8B" "01,'\x83\x58\x83\x5E\x81\x5B\x83\x67','10:15:30'\r\n"
+        "'3.6 X 7 = ','25.2',\x81\x9B,12,12'\r\n"
+        "'4.2 X 8 = ','3.36',\x81\x7E,30,17'\r\n"
+        "\x83\x8C\x83\x78\x83\x8B" "01,'\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xD6\x82\xE0\x82\xC7\x82\xE9','10:18:02'\r\n"
+        "\x83\x8C\x83\x78\x83\x8B" "10,'\x83\x58\x83\x5E\x81\x5B\x83\x67','10:18:40'\r\n"
+        "'0.2 X 5.6 \x81\x7B 3.4 X 5.6 = ','20.16',\x81\x9B,9,9'\r\n"
+        "\x83\x7E\x83\x8B\x83\x65\x83\x4A 'O'NEIL ??  '\r\n";
+    EXPECT_EQ(contents(file), expected);
+}
+
+TEST_F(RecordFile, RewriteEmptiesAndAppendCreates)
+{
+    const fs::path file = folder / "TARO.dat";
+    ASSERT_TRUE(appendRecordLine(file, "one"));
+    ASSERT_TRUE(appendRecordLine(file, "two"));
+    EXPECT_EQ(contents(file), "one\r\ntwo\r\n");
+    ASSERT_TRUE(rewriteRecordFile(file, "new"));
+    EXPECT_EQ(contents(file), "new\r\n");
+    ASSERT_TRUE(rewriteRecordFile(folder / "other.dat", "x"));
+    EXPECT_EQ(contents(folder / "other.dat"), "x\r\n");
+}
+
+TEST_F(RecordFile, MissingFolderOrAFileAsFolderFails)
+{
+    std::ofstream(folder / "plain") << "keep";
+    for (const fs::path& file : {folder / "missing" / "T.REC", folder / "plain" / "T.REC"}) {
+        EXPECT_FALSE(appendRecordLine(file, "x")) << file;
+        EXPECT_FALSE(rewriteRecordFile(file, "x")) << file;
+        OpenRecordFile open;
+        EXPECT_FALSE(open.open(file)) << file;
+        EXPECT_FALSE(open.isOpen());
+        EXPECT_FALSE(open.writeLine("x"));
+    }
+    EXPECT_EQ(names(), std::set<std::string>{"plain"});
+    EXPECT_EQ(contents(folder / "plain"), "keep");
+}
+
+TEST_F(RecordFile, AFolderInThePlaceOfTheFileFails)
+{
+    fs::create_directory(folder / "T.REC");
+    EXPECT_FALSE(appendRecordLine(folder / "T.REC", "x"));
+    EXPECT_FALSE(rewriteRecordFile(folder / "T.REC", "x"));
+    EXPECT_TRUE(fs::is_directory(folder / "T.REC"));
+}
+
+TEST_F(RecordFile, OpenRecordFileAppendsLinesAndCloses)
+{
+    const fs::path file = folder / "T.REC";
+    ASSERT_TRUE(rewriteRecordFile(file, "header"));
+#ifdef __linux__
+    const std::size_t before = openDescriptors();
+#endif
+    {
+        OpenRecordFile record;
+        ASSERT_TRUE(record.open(file));
+        EXPECT_TRUE(record.isOpen());
+        EXPECT_TRUE(record.writeLine("'1 X 2 = ','3',×,1,1'"));
+        EXPECT_EQ(contents(file), "header\r\n'1 X 2 = ','3',\x81\x7E,1,1'\r\n");  // on disk before the close
+        EXPECT_TRUE(record.writeLine("b"));
+        record.close();
+        EXPECT_FALSE(record.isOpen());
+        EXPECT_FALSE(record.writeLine("c"));
+        ASSERT_TRUE(record.open(folder / "new.REC"));  // creates it; the destructor closes it
+    }
+#ifdef __linux__
+    EXPECT_EQ(openDescriptors(), before);
+#endif
+    EXPECT_EQ(contents(file), "header\r\n'1 X 2 = ','3',\x81\x7E,1,1'\r\nb\r\n");
+    EXPECT_TRUE(fs::exists(folder / "new.REC"));
+}
+
+#ifndef _WIN32
+// A file-size limit makes the write stop part way, as a full medium does.
+TEST_F(RecordFile, AWriteStoppedPartWayLeavesNoHalfLine)
+{
+    const fs::path file = folder / "T.REC";
+    ASSERT_TRUE(rewriteRecordFile(file, "header"));  // 8 bytes
+    OpenRecordFile record;
+    ASSERT_TRUE(record.open(file));
+
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 12;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool appended = appendRecordLine(file, "a line too long");
+    const bool written = record.writeLine("another line too long");
+    const bool fits = appendRecordLine(file, "ok");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(appended);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(fits);
+    EXPECT_EQ(contents(file), "header\r\nok\r\n");
+}
+#endif
+
+// Whatever a pupil types, the record and copy files land as one new file each in the folder.
+TEST_F(RecordFile, EveryNameGivesOneFileInTheFolder)
+{
+    const std::string folderText = folder.string() + "/";
+    const std::string pupilNames[] = {"../x", "a/b", "a\\b", "..", "CON", "a:b*?\"<>|", "\x01\t", std::string(10000, 'x')};
+    for (const std::string& name : pupilNames) {
+        const auto record = resolveRecordPath(recordFileName(folderText, name, "2026/12/11", "14:35:07"), "/nowhere");
+        const auto copy = resolveRecordPath(copyFileName(folderText, name), "/nowhere");
+        ASSERT_TRUE(record && copy);
+        EXPECT_EQ(record->parent_path(), folder) << name;
+        EXPECT_TRUE(rewriteRecordFile(*record, headerLine(name))) << name;
+        EXPECT_TRUE(rewriteRecordFile(*copy, headerLine(name))) << name;
+    }
+    EXPECT_EQ(names().size(), 2 * std::size(pupilNames) - 2);  // "a/b" and "a\b" both become a_b
+    EXPECT_FALSE(fs::exists(folder.parent_path() / "x_1211_1435.REC"));
+}
