@@ -19,7 +19,7 @@ public:
     double next() override;  // uniform in [0, 1)
 
 private:
-    // The engine is fully specified by the standard; the distributions are not,
+    // The engine gives the same outputs under every standard library; the distributions do not,
     // so the double is made here from the engine's raw outputs.
     std::mt19937 engine_;
 };
