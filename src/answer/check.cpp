@@ -1,3 +1,140 @@
+#include "answer/judge.h"
 #include "app/form1.h"
+#include "app/form1_layout.h"
+#include "platform/platform.h"
+#include "problems/display.h"
+#include "records/lane_records.h"
+#include "records/record_file.h"
+#include "records/record_lines.h"
 
-void Form1::Command5_Click(int) {}
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QString kEmptyAnswerMessage = QStringLiteral("こたえをタイプしてください。");
+// A check that keeps failing (say the record medium is gone) gives up silently after this many attempts.
+constexpr int kCheckAttempts = 10;
+constexpr int kTriesPerProblem = 3;
+
+QString repeated(const QString& text, int times)
+{
+    return times > 0 ? text.repeated(times) : QString();
+}
+
+} // namespace
+
+// What earlier attempts of one check have already done, so that trying again never writes a
+// line twice or counts a try twice.
+struct Form1::CheckProgress {
+    int tries = 0;  // 0 until this check has counted its try
+    bool recordWritten = false;
+    bool copyWritten = false;
+};
+
+// Check: judges the lane's answer, writes the answer line, shows the mark, and moves on.
+void Form1::Command5_Click(int Index)
+{
+    const int lane = Index + 1;
+    module1.CurrentLane = std::int16_t(lane);
+    module1.UpdateElapsed();
+    const long total = module1.LaneElapsed[lane];
+    const long spent = module1.LaneElapsed[lane] - module1.LaneProblemStart[lane];
+
+    CheckProgress progress;
+    for (int attempt = 1; attempt <= kCheckAttempts; ++attempt)
+        if (checkAttempt(Index, total, spent, progress))
+            return;
+}
+
+// One attempt of the check; false when the record could not be written and the check should
+// be tried again.
+bool Form1::checkAttempt(int Index, long total, long spent, CheckProgress& progress)
+{
+    const int lane = Index + 1;
+    OpenRecordFile record;
+    const auto recordPath = LaneRecords::locate(module1.LaneRecordFile[lane], platform_);
+    if (!recordPath || !record.open(*recordPath))
+        return false;
+
+    const QString typed = Text1[Index]->text();
+    if (typed.isEmpty()) {
+        platform_.showMessage(kEmptyAnswerMessage);
+        return true;
+    }
+    const std::string answer = typed.toStdString();
+    const double value = judgedValue(answer);
+
+    const int n = int(module1.slot(lane, counterSlot()));
+    if (progress.tries == 0)
+        progress.tries = int(module1.slot(lane, triesSlot(n)) += 1.0f);
+    const bool right = isRight(value, module1.slot(lane, answerSlot(n)));
+
+    const std::string line = answerLine(module1.LaneProblemText[lane], answer, right, total, spent);
+    if (!progress.recordWritten) {
+        if (!record.writeLine(line))
+            return false;
+        progress.recordWritten = true;
+    }
+    if (!module1.CopyFolder.empty() && !progress.copyWritten) {
+        if (!LaneRecords::append(module1.LaneCopyFile[lane], line, platform_))
+            return false;
+        progress.copyWritten = true;
+    }
+
+    const QPoint markAt = ProblemLayout::kMark + QPoint(0, ProblemLayout::bandTop(lane));
+    Picture1->setCurrentPosition(markAt.x(), markAt.y());
+    Picture1->setForeColor(Colors::kMarkRed);
+    Picture1->print(right ? QStringLiteral("○") : QStringLiteral("×"));
+
+    if (right) {
+        markPause(markAt);
+        module1.slot(lane, markSlot(n)) = progress.tries == 1 ? RightFirstTry : RightLater;
+        record.close();
+        if (n < module1.LaneQuota[lane])
+            module1.NextProblem();
+        else
+            endOfSet(Index, n);
+        return true;
+    }
+
+    if (module1.LaneRetry[lane] == 0) {
+        module1.LaneMisses[lane] += 1;
+        module1.LaneRetry[lane] = 1;
+    }
+    markPause(markAt);
+    Text1[Index]->clear();
+    if (progress.tries >= kTriesPerProblem) {
+        module1.slot(lane, markSlot(n)) = WrongThrice;
+        module1.NextProblem();
+    }
+    return true;
+}
+
+// The mark shows at once with a beep, stays for one to two seconds, then is wiped.
+void Form1::markPause(QPoint markAt)
+{
+    Picture1->refresh();
+    platform_.beep();
+    platform_.markPause();
+    Picture1->fillRect(markAt.x(), markAt.y(), markAt.x() + ProblemLayout::kMarkSize,
+                       markAt.y() + ProblemLayout::kMarkSize, Colors::kWhite);
+}
+
+// The result panel of the set, then the lane's level menu beneath it, asked for no confirmation.
+void Form1::endOfSet(int Index, int n)
+{
+    const int lane = Index + 1;
+    const int misses = module1.LaneMisses[lane];
+    if (misses == 0) {
+        Picture9[Index]->show();
+    } else {
+        Picture7[Index]->show();
+        Label2[Index]->setText(QStringLiteral("出題数(%1) ").arg(n) + repeated(QStringLiteral("○"), n - misses) +
+                               repeated(QStringLiteral("×"), misses));
+        Label2[Index]->adjustSize();
+    }
+    module1.AutoMenu = 1;
+    Command18_Click(Index);
+    module1.AutoMenu = 0;
+}

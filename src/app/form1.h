@@ -105,6 +105,11 @@ private:
     // A level start, shared by the ten level buttons.
     enum class StartTimeTaken { BeforeNextProblem, FirstOfAll, AfterLevelSet };
     void startLevel(int Index, int level, StartTimeTaken when);
+    // The check's steps.
+    struct CheckProgress;
+    bool checkAttempt(int Index, long total, long spent, CheckProgress& progress);
+    void markPause(QPoint markAt);
+    void endOfSet(int Index, int n);
 
     Platform& platform_;
     std::unique_ptr<Form2> form2_;
