@@ -33,15 +33,25 @@ double QtPlatform::secondsSinceMidnight()
     return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
 }
 
+namespace {
+
+// A message may break its line with a lone carriage return; a Qt label breaks at a line feed.
+QString shownText(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+} // namespace
+
 void QtPlatform::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok, dialogParent_);
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, shownText(text), QMessageBox::Ok, dialogParent_);
     box.exec();
 }
 
 bool QtPlatform::askYesNo(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, shownText(text), QMessageBox::Yes | QMessageBox::No,
                     dialogParent_);
     return box.exec() == QMessageBox::Yes;
 }
