@@ -47,11 +47,12 @@ QString Module1::marksText(int lane, int n)
 
 void Module1::UpdateElapsed()
 {
-    // A level that runs past midnight keeps counting: the difference wraps by one day.
-    double elapsed = platform_.secondsSinceMidnight() - LaneStartTime[CurrentLane];
+    // A level that runs past midnight keeps counting: the difference wraps by one day. The start
+    // time is rounded, so a difference of up to half a second below zero is just "now".
+    std::int32_t elapsed = roundSeconds(platform_.secondsSinceMidnight() - LaneStartTime[CurrentLane]);
     if (elapsed < 0)
         elapsed += kSecondsPerDay;
-    LaneElapsed[CurrentLane] = roundSeconds(elapsed);
+    LaneElapsed[CurrentLane] = elapsed;
 }
 
 void Module1::NextProblem()
