@@ -1,10 +1,56 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
-// The records viewer.
-class Form2 : public QWidget {
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+// The names (UTF-8, without folder) of the record files in a folder: the files whose name ends
+// in ".rec" in any letter case. Sorted by name ignoring case, so each pupil's files stand
+// together in the order of their date and time. std::nullopt when the folder cannot be listed.
+std::optional<std::vector<std::string>> recordFileNames(const std::filesystem::path& folder);
+
+// The records viewer: the record files of the record folder and the text of the one chosen.
+class Form2 : public QDialog {
     Q_OBJECT
 public:
     explicit Form2(QWidget* parent = nullptr);
+
+    QPlainTextEdit* Text1 = nullptr;  // the chosen file's text
+    QPushButton* Command1 = nullptr;  // "もどる"
+    QListWidget* File1 = nullptr;     // the record files
+
+    // Size and place: over the main window.
+    void Form_Load();
+    // Shows the file named by the record folder text followed by the chosen name.
+    void File1_Click();
+    // Hides the viewer; the modal wait of whoever opened it ends.
+    void Command1_Click();
+
+    // Far beyond any real record file (a line is about 40 bytes).
+    static constexpr std::size_t kMaxShownBytes = 32u << 20;
+
+    // The record folder text that chosen names are appended to, and the names to list.
+    void setFolder(const std::string& recordDrive, const std::filesystem::path& programFolder,
+                   const std::vector<std::string>& names);
+    // Reads a record file and shows it in Text1 from its first line, replacing what was shown.
+    // A file that cannot be opened shows nothing; one that fails while being read shows what
+    // was read. Of a file longer than limit bytes only the whole lines within the limit are
+    // shown, so that no file, however large, can hold the viewer up for long.
+    void showFile(const std::filesystem::path& file, std::size_t limit = kMaxShownBytes);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::string recordDrive_;
+    std::filesystem::path programFolder_;
+    bool readSincePress_ = false;
 };
