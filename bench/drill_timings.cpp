@@ -1,0 +1,266 @@
+#include "drill_timings.h"
+
+#include "app/form1.h"
+#include "platform/platform.h"
+#include "problems/generator.h"
+#include "records/cp932.h"
+#include "records/form2.h"
+#include "records/record_file.h"
+#include "records/record_lines.h"
+#include "ui_support.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kHandlerGoal = 0.005;      // seconds
+constexpr double kPauseShareGoal = 1.0;     // per cent of one processor: the pause should sleep
+constexpr int kRuns = 200;                  // of the quick figures
+constexpr int kGeneratorRuns = 20000;
+constexpr int kViewerRuns = 7;
+constexpr int kPauseRuns = 5;               // 1 to 2 seconds each
+constexpr std::uintmax_t kLargeRecordFile = 10u << 20;
+
+const std::string kHandlerGoalText = "< " + std::to_string(int(kHandlerGoal * 1000)) + " ms";
+
+template <typename Action> double secondsOf(Action&& action)
+{
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A click costs its handler and the painting it causes, done when the event loop next turns.
+template <typename Action> double clickSeconds(Action&& action)
+{
+    return secondsOf([&] {
+        action();
+        QCoreApplication::processEvents();
+    });
+}
+
+void addHandler(Table& table, const std::string& figure, const Samples& samples)
+{
+    table.add(figure, samples, Unit::Seconds, kHandlerGoalText, samples.median() < kHandlerGoal);
+}
+
+// The drill's window on a scripted platform (its pause returns at once), shown offscreen,
+// with records/ and, when asked, copies/ in a fresh program folder.
+std::unique_ptr<DrillFixture> shownDrill(bool copies)
+{
+    auto drill = std::make_unique<DrillFixture>();
+    if (copies) {
+        writeFile(drill->folder() / "RECDRV.DAT", DrillFixture::standardRecdrv(drill->folder(), true));
+        drill->form.reset();
+        drill->form = std::make_unique<Form1>(*drill->platform);
+    }
+    drill->form->show();
+    if (!QTest::qWaitForWindowExposed(drill->form.get()))
+        std::fprintf(stderr, "bench: the window was not exposed; paint times may be missing\n");
+    return drill;
+}
+
+// Starts a lane under a name and opens level 1, as a pupil's clicks would.
+void startLane(Form1& form, int Index, const QString& name)
+{
+    form.Text2[Index]->setText(name);
+    form.Command19_Click(Index);
+    form.Command1_Click(Index);
+}
+
+// The shortest text that reads back as the expected answer: what a pupil who is right types.
+QString rightAnswer(float expected)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, expected, std::chars_format::fixed).ptr;
+    return QString::fromLatin1(text, int(end - text));
+}
+
+void measureNextProblem(Table& table, Form1& form)
+{
+    Module1& module1 = form.module1;
+    startLane(form, 0, QStringLiteral("たろう"));
+    Samples samples;
+    // Sets of ten problems, each set at the next level.
+    for (int run = 0; run < kRuns; ++run) {
+        module1.CurrentLane = 1;
+        module1.LaneLevel[1] = std::int16_t(1 + run / 10 % 10);
+        if (run % 10 == 0)
+            module1.slot(1, counterSlot()) = 0;
+        samples.add(clickSeconds([&] { module1.NextProblem(); }));
+    }
+    addHandler(table, "NextProblem + its drawing and refresh (levels 1–10)", samples);
+}
+
+void measureGenerator(Table& table)
+{
+    SeededRandom random(1234);
+    // Each level keeps the answers of its last problems, as a lane running sets of it would.
+    std::array<std::vector<float>, kHighestLevel + 1> earlier;
+    constexpr std::size_t kRemembered = 27;
+    Samples samples;
+    for (int run = 0; run < kGeneratorRuns; ++run) {
+        const int level = kLowestLevel + run % kHighestLevel;
+        std::vector<float>& answers = earlier[level];
+        Problem problem;
+        samples.add(secondsOf([&] { problem = generateProblem(level, random, answers); }));
+        answers.push_back(problem.answer);
+        if (answers.size() > kRemembered)
+            answers.erase(answers.begin());
+    }
+    addHandler(table, "generateProblem alone (levels 1–10, 27 earlier answers)", samples);
+}
+
+// The check of a right answer: judge, answer line (and copy line) with fsync, mark, next problem.
+// The set never ends, so every check makes a new problem.
+void measureCheck(Table& table, Form1& form, ScriptedPlatform& platform, const std::string& figure)
+{
+    Module1& module1 = form.module1;
+    startLane(form, 1, QStringLiteral("はなこ"));
+    module1.LaneQuota[2] = std::numeric_limits<std::int16_t>::max();
+    const int firstProblem = int(module1.slot(2, counterSlot()));
+    const int pausesBefore = platform.pauses;
+    Samples samples;
+    for (int run = 0; run < kRuns; ++run) {
+        const int n = int(module1.slot(2, counterSlot()));
+        form.Text1[1]->setText(rightAnswer(module1.slot(2, answerSlot(n))));
+        module1.LaneLevel[2] = std::int16_t(1 + run / 10 % 10);
+        samples.add(clickSeconds([&] { form.Command5_Click(1); }));
+    }
+    if (int(module1.slot(2, counterSlot())) != firstProblem + kRuns || platform.pauses == pausesBefore)
+        table.addMissing(figure, "not measured: the answers were not all judged right", kHandlerGoalText);
+    else
+        addHandler(table, figure, samples);
+}
+
+// Start, again and again in one lane: every press adds a header line to the same file.
+void measureStart(Table& table, Form1& form, ScriptedPlatform& platform, const std::string& figure)
+{
+    form.Text2[2]->setText(QStringLiteral("じろう"));
+    Samples samples;
+    for (int run = 0; run < kRuns; ++run)
+        samples.add(clickSeconds([&] { form.Command19_Click(2); }));
+    if (!platform.messages.isEmpty())
+        table.addMissing(figure, "not measured: Start could not write its file", kHandlerGoalText);
+    else
+        addHandler(table, figure, samples);
+}
+
+void measureRecordLine(Table& table, const std::filesystem::path& folder)
+{
+    const std::filesystem::path file = folder / "LINE_1211_1000.REC";
+    const std::string line = answerLine("3.6 X 7 = ", "25.2", true, 12, 12);
+    Samples samples;
+    bool written = true;
+    for (int run = 0; run < kRuns; ++run)
+        samples.add(secondsOf([&] { written = appendRecordLine(file, line) && written; }));
+    if (!written)
+        table.addMissing("appendRecordLine", "not measured: a write failed", kHandlerGoalText);
+    else
+        addHandler(table, "appendRecordLine: encode, open, write, fsync, close", samples);
+}
+
+// A record file of the given size at least, made of the lines a real one holds.
+void writeLargeRecordFile(const std::filesystem::path& file, std::uintmax_t size)
+{
+    std::string block;
+    for (const std::string& line : {headerLine("たろう"), levelStartLine(8, "10:15:30"),
+                                    answerLine("3.5 + 1.3 X 7.2 = ", "12.86", true, 42, 30),
+                                    answerLine("0.2 X 5.6 ＋ 3.4 X 5.6 = ", "20.16", false, 95, 53),
+                                    menuReturnLine("10:18:02")})
+        block += toCp932(line) + "\r\n";
+    std::string bytes;
+    while (bytes.size() < size)
+        bytes += block;
+    writeFile(file, bytes);
+}
+
+// Choosing a 10 MiB record file in the viewer's list: read, decode, show from its first line.
+void measureViewer(Table& table, const std::filesystem::path& folder)
+{
+    const std::string figure = "viewer: File1_Click on a 10 MiB record file";
+    const std::string name = "LARGE_1211_1000.REC";
+    writeLargeRecordFile(folder / name, kLargeRecordFile);
+
+    Form2 viewer;
+    viewer.show();
+    if (!QTest::qWaitForWindowExposed(&viewer))
+        std::fprintf(stderr, "bench: the viewer was not exposed; paint times may be missing\n");
+    viewer.setFolder(folder.string() + "/", folder, {name});
+    viewer.File1->setCurrentRow(0);  // chooses it, which reads it once
+    QCoreApplication::processEvents();
+
+    Samples samples;
+    for (int run = 0; run < kViewerRuns; ++run)
+        samples.add(clickSeconds([&] { viewer.File1_Click(); }));
+    if (viewer.Text1->document()->blockCount() < 1000)
+        table.addMissing(figure, "not measured: the file did not show", kHandlerGoalText);
+    else
+        addHandler(table, figure, samples);
+    viewer.hide();
+}
+
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// The real pause after a mark should sleep, not spin: processor time across it, against its length.
+void measurePause(Table& table)
+{
+    QtPlatform platform;
+    Samples wall, processor, share;
+    for (int run = 0; run < kPauseRuns; ++run) {
+        const double processorBefore = processSeconds();
+        const double seconds = secondsOf([&] { platform.markPause(); });
+        const double used = processSeconds() - processorBefore;
+        wall.add(seconds);
+        processor.add(used);
+        share.add(100 * used / seconds);
+    }
+    table.add("wall time (QtPlatform::markPause)", wall, Unit::Seconds, "1 s to 2 s");
+    table.add("processor time of the process across it", processor, Unit::Seconds, "≈ 0");
+    table.add("processor share", share, Unit::Percent, "≈ 0 % (≤ " + formatValue(kPauseShareGoal, Unit::Percent) + ")",
+              share.median() <= kPauseShareGoal);
+}
+
+} // namespace
+
+void measureDrill(Table& table)
+{
+    table.section("Handlers (offscreen, scripted platform, pause returns at once; records on this disk)");
+    {
+        auto drill = shownDrill(false);
+        measureNextProblem(table, *drill->form);
+        measureGenerator(table);
+        measureCheck(table, *drill->form, *drill->platform, "check, right answer (Command5_Click), no copy folder");
+        measureStart(table, *drill->form, *drill->platform, "Start (Command19_Click), no copy folder");
+        measureRecordLine(table, drill->recordsFolder());
+    }
+    {
+        auto drill = shownDrill(true);
+        measureCheck(table, *drill->form, *drill->platform, "check, right answer, with a copy folder");
+        measureStart(table, *drill->form, *drill->platform, "Start, with a copy folder");
+    }
+    {
+        DrillFixture files;  // only for its fresh folder
+        measureViewer(table, files.recordsFolder());
+    }
+    table.section("Mark pause (real platform)");
+    measurePause(table);
+}

@@ -1,0 +1,21 @@
+// The drill's start-up exactly as its main does it, ended once the window shows painted.
+#include "first_paint.h"
+
+#include "app/application.h"
+#include "app/form1.h"
+#include "platform/platform.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    setUpApplication(app);
+
+    QtPlatform platform;
+    Form1 form(platform);
+    platform.setDialogParent(&form);
+    FirstPaintReporter reporter(form);
+    form.show();
+    return app.exec();
+}
