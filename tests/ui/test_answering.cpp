@@ -1,0 +1,643 @@
+// Answering a problem: the keypad, the check with its marks, tries and answer lines, the end of
+// a set with its result panels, the menu and quit buttons, a record medium that goes away
+// in the middle of a set, and input that arrives during the pause after a mark.
+
+#include "ui_support.h"
+
+#include "records/cp932.h"
+#include "records/record_paths.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QString kEmptyAnswerMessage = QStringLiteral("こたえをタイプしてください。");
+const QString kMenuQuestion = QStringLiteral("メニューへもどります。");
+const QString kQuitQuestion = QStringLiteral("「ミルテカ」を終わります。\rみなさん　おわりましたか？");
+const QColor kAnswerPink(255, 200, 200);
+
+// The key of a digit in the keypad of control index i: lane 1 numbers its keys from the
+// left, lanes 2 and 3 from the right.
+int keyOf(int i, int digit)
+{
+    return i == 0 ? digit : 10 * i + 9 - digit;
+}
+
+// A float answer as a pupil writes it: the shortest decimal that reads back as that float,
+// without exponent and without trailing zeros.
+QString pupilText(float answer)
+{
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, answer, std::chars_format::fixed).ptr;
+    return QString::fromLatin1(text, int(end - text));
+}
+
+// The lines of a record file; a last line without CR LF is marked so that it never compares
+// equal to a proper line.
+QStringList linesOf(const std::filesystem::path& file)
+{
+    const QString text = QString::fromStdString(fromCp932(readFile(file)));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    else
+        lines.last() += QStringLiteral(" <no CR LF>");
+    return lines;
+}
+
+QString clockText(ScriptedPlatform& platform)
+{
+    return QString::fromStdString(platform.timeText());
+}
+
+int openDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+// A RECDRV.DAT that also names copies/, and a window that has read it.
+void configureCopies(DrillFixture& drill)
+{
+    writeFile(drill.folder() / "RECDRV.DAT", DrillFixture::standardRecdrv(drill.folder(), true));
+    drill.form = std::make_unique<Form1>(*drill.platform);
+}
+
+// A scripted platform seen through a counter of how often the program's folder is asked
+// for: every attempt of a check looks up where the lane's record file lies.
+class CountingPlatform final : public Platform {
+public:
+    explicit CountingPlatform(ScriptedPlatform& inner) : inner_(inner) {}
+
+    std::string timeText() override { return inner_.timeText(); }
+    std::string dateText() override { return inner_.dateText(); }
+    double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
+    void randomize(std::uint32_t seed) override { inner_.randomize(seed); }
+    RandomSource& random() override { return inner_.random(); }
+    void showMessage(const QString& text) override { inner_.showMessage(text); }
+    bool askYesNo(const QString& text) override { return inner_.askYesNo(text); }
+    void beep() override { inner_.beep(); }
+    std::filesystem::path programFolder() override
+    {
+        ++folderLookups;
+        return inner_.programFolder();
+    }
+    void quit() override { inner_.quit(); }
+
+    int folderLookups = 0;
+
+protected:
+    void sleepTillNextSecond() override
+    {
+        ++inner_.pauses;
+        inner_.advance(std::floor(inner_.now()) + 1 - inner_.now());
+    }
+
+private:
+    ScriptedPlatform& inner_;
+};
+
+// One lane of the window as its pupil works it, through the lane's own controls.
+struct Pupil {
+    Form1& form;
+    ScriptedPlatform& clock;
+    std::filesystem::path folder;
+    int i;  // control index; the lane is i + 1
+
+    int lane() const { return i + 1; }
+    Module1& state() { return form.module1; }
+    int problem() { return int(state().slot(lane(), counterSlot())); }
+    float& answerSlotOf(int n) { return state().slot(lane(), answerSlot(n)); }
+    float& expected() { return answerSlotOf(problem()); }
+    float markOf(int n) { return state().slot(lane(), markSlot(n)); }
+    float triesOf(int n) { return state().slot(lane(), triesSlot(n)); }
+    QString answerText() { return form.Text1[i]->text(); }
+    QString problemText() { return QString::fromStdString(state().LaneProblemText[lane()]); }
+
+    // Name, a set of five, Start.
+    void start(const QString& name)
+    {
+        form.Text2[i]->setText(name);
+        form.Option1[i]->setChecked(true);
+        form.Command19[i]->click();
+    }
+    void type(const QString& keys)
+    {
+        for (const QChar key : keys) {
+            if (key == u'.')
+                form.Command11[i]->click();
+            else if (key == u'E')
+                form.Command7[i]->click();
+            else
+                form.Command6[keyOf(i, key.digitValue())]->click();
+        }
+    }
+    void check(const QString& keys)
+    {
+        type(keys);
+        form.Command5[i]->click();
+    }
+    QString rightText() { return pupilText(expected()); }
+    QString wrongText() { return rightText() + QStringLiteral("1"); }
+
+    std::filesystem::path recordFile() { return *resolveRecordPath(state().LaneRecordFile[lane()], folder); }
+    std::filesystem::path copyFile() { return *resolveRecordPath(state().LaneCopyFile[lane()], folder); }
+    QStringList lines() { return linesOf(recordFile()); }
+};
+
+Pupil pupilOf(DrillFixture& drill, int i)
+{
+    return Pupil{*drill.form, *drill.platform, drill.folder(), i};
+}
+
+QString answerLine(const QString& problem, const QString& typed, bool right, int total, int spent)
+{
+    return QStringLiteral("'%1','%2',%3,%4,%5'")
+        .arg(problem, typed, right ? QStringLiteral("○") : QStringLiteral("×"))
+        .arg(total)
+        .arg(spent);
+}
+
+QString menuLine(const QString& time)
+{
+    return QStringLiteral("レベル01,'メニューへもどる','%1'").arg(time);
+}
+
+} // namespace
+
+class TestAnswering : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    // Keys.
+    void everyDigitKeyWritesItsOwnLane();
+    void pointAndEraseKeys_data();
+    void pointAndEraseKeys();
+    void digitLandsAtTheEndWhereverTheCursorIs();
+    void nameBoardClickFocusesTheNameBox();
+
+    // The check.
+    void rightAtTheFirstTry();
+    void wrongWrongRight();
+    void emptyAnswerChangesNothing();
+    void wholeSet_data();
+    void wholeSet();
+    void levelStartForgetsMissesOfASetLeftEarly();
+
+    // Menu and quit.
+    void menuNoLeavesTheLaneAlone();
+    void menuYesFromLevel7();
+    void quitAsksAndWritesNothing();
+
+    // A record medium that goes away.
+    void recordFolderGoneMidSet();
+    void copyFolderGoneMidSet();
+
+    // The pause after a mark.
+    void inputDuringThePauseWaitsForIt();
+};
+
+void TestAnswering::everyDigitKeyWritesItsOwnLane()
+{
+    DrillFixture drill;
+    Form1& form = *drill.form;
+    QStringList boxes(3);
+    for (int index = 0; index < int(form.Command6.size()); ++index) {
+        const int i = index / 10;
+        const int digit = i == 0 ? index : (i == 1 ? 19 : 29) - index;
+        boxes[i] += QString::number(digit);
+        form.Command6[index]->click();
+        for (int box = 0; box < 3; ++box)
+            QCOMPARE(form.Text1[box]->text(), boxes[box]);
+    }
+    QCOMPARE(boxes, (QStringList{"0123456789", "9876543210", "9876543210"}));
+}
+
+void TestAnswering::pointAndEraseKeys_data()
+{
+    QTest::addColumn<int>("i");
+    QTest::addColumn<QString>("keys");  // digits, "." for the point key, "E" for the erase key
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("point on empty box") << 0 << "." << ".";
+    QTest::newRow("point twice") << 1 << ".." << "..";
+    QTest::newRow("3 point 6") << 2 << "3.6" << "3.6";
+    QTest::newRow("then erase") << 2 << "3.6E" << "";
+    QTest::newRow("erase, then a digit") << 1 << "25E7" << "7";
+}
+
+void TestAnswering::pointAndEraseKeys()
+{
+    QFETCH(int, i);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    DrillFixture drill;
+    Pupil pupil = pupilOf(drill, i);
+    for (int other = 0; other < 3; ++other)
+        drill.form->Text1[other]->setText(QStringLiteral("4"));
+    pupil.form.Text1[i]->clear();
+    pupil.type(keys);
+    QCOMPARE(pupil.answerText(), shown);
+    for (int other = 0; other < 3; ++other)
+        if (other != i)
+            QCOMPARE(drill.form->Text1[other]->text(), QStringLiteral("4"));
+}
+
+// A click in the answer box also paints it pink, the colour of a waiting answer.
+void TestAnswering::digitLandsAtTheEndWhereverTheCursorIs()
+{
+    DrillFixture drill;
+    Pupil pupil = pupilOf(drill, 0);
+    pupil.start(QStringLiteral("たろう"));
+    drill.form->Command1[0]->click();
+    drill.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(drill.form.get()));
+
+    QLineEdit& box = *drill.form->Text1[0];
+    QPalette white = box.palette();
+    white.setColor(QPalette::Base, Qt::white);
+    box.setPalette(white);
+    box.setText(QStringLiteral("25"));
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(1, box.height() / 2));
+    QCOMPARE(box.cursorPosition(), 0);
+    QCOMPARE(box.palette().color(QPalette::Base), kAnswerPink);
+
+    pupil.type(QStringLiteral("1"));
+    QCOMPARE(box.text(), QStringLiteral("251"));
+}
+
+void TestAnswering::nameBoardClickFocusesTheNameBox()
+{
+    DrillFixture drill;
+    Form1& form = *drill.form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Text2[0]->setFocus();
+    QTRY_VERIFY(form.Text2[0]->hasFocus());
+
+    // A point of lane 2's name panel that no control of the panel covers.
+    QWidget* board = form.Picture8[1]->client();
+    std::optional<QPoint> bare;
+    for (int y = 2; y < board->height() && !bare; y += 4)
+        for (int x = 2; x < board->width() && !bare; x += 4)
+            if (!board->childAt(x, y))
+                bare = QPoint(x, y);
+    QVERIFY(bare);
+    QTest::mouseClick(board, Qt::LeftButton, {}, *bare);
+    QTRY_VERIFY(form.Text2[1]->hasFocus());
+}
+
+void TestAnswering::rightAtTheFirstTry()
+{
+    DrillFixture drill;
+    Pupil pupil = pupilOf(drill, 1);
+    pupil.start(QStringLiteral("たろう"));
+    drill.form->Command1[1]->click();
+    const QString problem = pupil.problemText();
+    QVERIFY2(problem.endsWith(QStringLiteral(" = ")), qPrintable(problem));
+    pupil.expected() = 25.2f;
+
+    drill.platform->advance(12);
+    pupil.check(QStringLiteral("25.2"));
+
+    QCOMPARE(pupil.lines(), (QStringList{QStringLiteral("ミルテカ 'たろう'"),
+                                         QStringLiteral("レベル01,'スタート','10:00:00'"),
+                                         answerLine(problem, "25.2", true, 12, 12)}));
+    QCOMPARE(pupil.markOf(1), float(RightFirstTry));
+    QCOMPARE(pupil.triesOf(1), 1.0f);
+    QCOMPARE(pupil.problem(), 2);
+    QCOMPARE(drill.platform->beeps, 1);
+    QCOMPARE(drill.platform->pauses, 2);
+    QCOMPARE(clockText(*drill.platform), QStringLiteral("10:00:14"));
+    QVERIFY(drill.platform->messages.isEmpty());
+
+    // The next problem's time counts from its showing, after the pause.
+    const QString next = pupil.problemText();
+    const QString answer = pupil.rightText();
+    drill.platform->advance(5);
+    pupil.check(answer);
+    QCOMPARE(pupil.lines().last(), answerLine(next, answer, true, 19, 5));
+}
+
+void TestAnswering::wrongWrongRight()
+{
+    DrillFixture drill;
+    Pupil pupil = pupilOf(drill, 2);
+    pupil.start(QStringLiteral("はなこ"));
+    drill.form->Command1[2]->click();
+    const QString problem = pupil.problemText();
+    pupil.expected() = 25.2f;
+
+    drill.platform->advance(3);
+    pupil.check(QStringLiteral("252"));
+    QCOMPARE(pupil.answerText(), QString());
+    QCOMPARE(pupil.problem(), 1);
+    QCOMPARE(drill.form->module1.LaneMisses[3], 1);
+
+    drill.platform->advance(4);  // the pause took two seconds: now 10:00:09
+    pupil.check(QStringLiteral("25.20"));
+    QCOMPARE(pupil.answerText(), QString());
+    QCOMPARE(pupil.problem(), 1);
+    QCOMPARE(pupil.markOf(1), float(NoMark));
+
+    drill.platform->advance(2);
+    pupil.check(QStringLiteral("25.2"));
+
+    const QStringList lines = pupil.lines();
+    QCOMPARE(lines.mid(2), (QStringList{answerLine(problem, "252", false, 3, 3),
+                                        answerLine(problem, "25.20", false, 9, 9),
+                                        answerLine(problem, "25.2", true, 13, 13)}));
+    QCOMPARE(pupil.markOf(1), float(RightLater));
+    QCOMPARE(pupil.triesOf(1), 3.0f);
+    QCOMPARE(drill.form->module1.LaneMisses[3], 1);
+    QCOMPARE(pupil.problem(), 2);
+    QCOMPARE(drill.platform->beeps, 3);
+}
+
+void TestAnswering::emptyAnswerChangesNothing()
+{
+    DrillFixture drill;
+    Pupil pupil = pupilOf(drill, 0);
+    pupil.start(QStringLiteral("たろう"));
+    drill.form->Command1[0]->click();
+    const std::string before = readFile(pupil.recordFile());
+
+    pupil.check(QString());
+    QCOMPARE(drill.platform->messages, QStringList{kEmptyAnswerMessage});
+    QCOMPARE(readFile(pupil.recordFile()), before);
+    QCOMPARE(pupil.triesOf(1), 0.0f);
+    QCOMPARE(pupil.problem(), 1);
+    QCOMPARE(drill.platform->beeps, 0);
+    QCOMPARE(drill.platform->pauses, 0);
+
+    // The next answer is still the first try.
+    pupil.check(pupil.rightText());
+    QCOMPARE(pupil.markOf(1), float(RightFirstTry));
+}
+
+// Each problem of the script is the tries made on it: W a wrong answer, R the right one.
+void TestAnswering::wholeSet_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("caption");  // empty: the panel without misses
+    QTest::newRow("no miss") << "R R R R R" << "";
+    QTest::newRow("one right at the second try") << "WR R R R R" << "出題数(5) ○○○○×";
+    QTest::newRow("two missed, grouped") << "R WWR R WR R" << "出題数(5) ○○○××";
+    QTest::newRow("last problem given up") << "R R R R WWW R" << "出題数(6) ○○○○○×";
+    QTest::newRow("first given up, five still end it") << "WWW R R R R" << "出題数(5) ○○○○×";
+}
+
+void TestAnswering::wholeSet()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, caption);
+    DrillFixture drill;
+    Form1& form = *drill.form;
+    Pupil pupil = pupilOf(drill, 1);
+    pupil.start(QStringLiteral("じろう"));
+    form.Command1[1]->click();
+
+    QStringList expected{QStringLiteral("ミルテカ 'じろう'"), QStringLiteral("レベル01,'スタート','10:00:00'")};
+    const double levelStart = drill.platform->now();
+    double shown = levelStart;
+    const QStringList problems = script.split(u' ');
+    int missed = 0;
+    for (int n = 1; n <= problems.size(); ++n) {
+        const QString& tries = problems[n - 1];
+        missed += tries.contains(u'W');
+        QCOMPARE(pupil.problem(), n);
+        const QString problem = pupil.problemText();
+        for (const QChar attempt : tries) {
+            drill.platform->advance(3);
+            const double now = drill.platform->now();
+            const bool right = attempt == u'R';
+            const QString typed = right ? pupil.rightText() : pupil.wrongText();
+            expected << answerLine(problem, typed, right, int(now - levelStart), int(now - shown));
+            pupil.check(typed);
+        }
+        shown = drill.platform->now();
+        const Mark mark = tries == "R" ? RightFirstTry : tries.endsWith(u'R') ? RightLater : WrongThrice;
+        QCOMPARE(pupil.markOf(n), float(mark));
+    }
+    expected << menuLine(clockText(*drill.platform));
+
+    QCOMPARE(pupil.lines(), expected);
+    QVERIFY(drill.platform->questions.isEmpty());
+    QCOMPARE(form.module1.AutoMenu, 0);
+    QCOMPARE(form.module1.LaneMisses[2], missed);
+    QVERIFY(!form.Picture5[1]->isHidden());
+    if (caption.isEmpty()) {
+        QVERIFY(!form.Picture9[1]->isHidden());
+        QVERIFY(form.Picture7[1]->isHidden());
+        form.Command10[1]->click();
+        QVERIFY(form.Picture9[1]->isHidden());
+    } else {
+        QVERIFY(!form.Picture7[1]->isHidden());
+        QVERIFY(form.Picture9[1]->isHidden());
+        QCOMPARE(form.Label2[1]->text(), caption);
+        form.Command2[1]->click();
+        QVERIFY(form.Picture7[1]->isHidden());
+        QCOMPARE(form.module1.LaneMisses[2], 0);
+    }
+    QVERIFY(!form.Picture5[1]->isHidden());
+    QCOMPARE(pupil.lines(), expected);
+}
+
+void TestAnswering::levelStartForgetsMissesOfASetLeftEarly()
+{
+    DrillFixture drill;
+    Form1& form = *drill.form;
+    Pupil pupil = pupilOf(drill, 0);
+    pupil.start(QStringLiteral("たろう"));
+    form.Command1[0]->click();
+    pupil.check(pupil.wrongText());
+    QCOMPARE(form.module1.LaneMisses[1], 1);
+    form.Command18[0]->click();  // Yes
+    QVERIFY(!form.Picture5[0]->isHidden());
+
+    form.Command4[0]->click();
+    for (int n = 1; n <= 5; ++n)
+        pupil.check(pupil.rightText());
+    QVERIFY(!form.Picture9[0]->isHidden());
+    QVERIFY(form.Picture7[0]->isHidden());
+}
+
+void TestAnswering::menuNoLeavesTheLaneAlone()
+{
+    DrillFixture drill;
+    Form1& form = *drill.form;
+    Pupil pupil = pupilOf(drill, 1);
+    pupil.start(QStringLiteral("たろう"));
+    form.Command1[1]->click();
+    pupil.type(QStringLiteral("3"));
+    const std::string before = readFile(pupil.recordFile());
+    const QString problem = pupil.problemText();
+
+    drill.platform->answerNext(false);
+    form.Command18[1]->click();
+    QCOMPARE(drill.platform->questions, QStringList{kMenuQuestion});
+    QCOMPARE(readFile(pupil.recordFile()), before);
+    QVERIFY(form.Picture5[1]->isHidden());
+    QCOMPARE(pupil.problem(), 1);
+    QCOMPARE(pupil.problemText(), problem);
+    QCOMPARE(pupil.answerText(), QStringLiteral("3"));
+}
+
+void TestAnswering::menuYesFromLevel7()
+{
+    DrillFixture drill;
+    configureCopies(drill);
+    Form1& form = *drill.form;
+    Pupil pupil = pupilOf(drill, 2);
+    pupil.start(QStringLiteral("たろう"));
+    form.Command14[2]->click();
+    QCOMPARE(form.module1.LaneLevel[3], 7);
+    drill.platform->setClock(10, 5, 7);
+
+    form.Command18[2]->click();
+    QCOMPARE(drill.platform->questions, QStringList{kMenuQuestion});
+    QCOMPARE(pupil.lines(), (QStringList{QStringLiteral("ミルテカ 'たろう'"),
+                                         QStringLiteral("レベル07,'スタート','10:00:00'"),
+                                         menuLine(QStringLiteral("10:05:07"))}));
+    QCOMPARE(linesOf(pupil.copyFile()), pupil.lines());
+    QVERIFY(!form.Picture5[2]->isHidden());
+}
+
+void TestAnswering::quitAsksAndWritesNothing()
+{
+    DrillFixture drill;
+    Form1& form = *drill.form;
+    Pupil first = pupilOf(drill, 0);
+    Pupil second = pupilOf(drill, 1);
+    first.start(QStringLiteral("たろう"));
+    second.start(QStringLiteral("はなこ"));
+    form.Command1[0]->click();
+    form.Command3[1]->click();
+    const std::string firstBefore = readFile(first.recordFile());
+    const std::string secondBefore = readFile(second.recordFile());
+
+    drill.platform->answerNext(false);
+    form.Command8[0]->click();
+    QCOMPARE(drill.platform->questions, QStringList{kQuitQuestion});
+    QCOMPARE(drill.platform->quits, 0);
+
+    form.Command8[0]->click();
+    QCOMPARE(drill.platform->questions, (QStringList{kQuitQuestion, kQuitQuestion}));
+    QCOMPARE(drill.platform->quits, 1);
+    QCOMPARE(readFile(first.recordFile()), firstBefore);
+    QCOMPARE(readFile(second.recordFile()), secondBefore);
+}
+
+// Without its folder the record cannot be opened: the check gives up after its attempts,
+// silently, and counts nothing.
+void TestAnswering::recordFolderGoneMidSet()
+{
+    DrillFixture drill;
+    CountingPlatform counting(*drill.platform);
+    Form1 form(counting);
+    Pupil pupil{form, *drill.platform, drill.folder(), 0};
+    pupil.start(QStringLiteral("たろう"));
+    form.Command1[0]->click();
+    pupil.check(pupil.rightText());  // a first check, so the mark's drawing has set itself up
+    const int pausesBefore = drill.platform->pauses;
+
+    std::filesystem::remove_all(drill.recordsFolder());
+    const QString answer = pupil.rightText();
+    const int descriptors = openDescriptors();
+    counting.folderLookups = 0;
+    pupil.check(answer);
+
+    QVERIFY2(counting.folderLookups >= 1 && counting.folderLookups <= 10,
+             qPrintable(QString::number(counting.folderLookups)));
+    QVERIFY(drill.platform->messages.isEmpty());
+    QCOMPARE(openDescriptors(), descriptors);
+    QVERIFY(!std::filesystem::exists(drill.recordsFolder()));
+    QCOMPARE(pupil.triesOf(2), 0.0f);
+    QCOMPARE(pupil.problem(), 2);
+    QCOMPARE(drill.platform->pauses, pausesBefore);
+    QCOMPARE(pupil.answerText(), answer);
+
+    // The medium is back: the same answer goes through as the first try.
+    std::filesystem::create_directories(drill.recordsFolder());
+    const QString problem = pupil.problemText();
+    form.Command5[0]->click();
+    QCOMPARE(pupil.lines().size(), 1);
+    QVERIFY2(pupil.lines().first().startsWith(QStringLiteral("'%1','%2',○,").arg(problem, answer)),
+             qPrintable(pupil.lines().first()));
+    QCOMPARE(pupil.markOf(2), float(RightFirstTry));
+    QCOMPARE(pupil.problem(), 3);
+}
+
+// Without the copy folder the record line is written once however often the check tries.
+void TestAnswering::copyFolderGoneMidSet()
+{
+    DrillFixture drill;
+    configureCopies(drill);
+    Form1& form = *drill.form;
+    Pupil pupil = pupilOf(drill, 1);
+    pupil.start(QStringLiteral("たろう"));
+    form.Command1[1]->click();
+    pupil.check(pupil.rightText());
+
+    std::filesystem::remove_all(drill.copiesFolder());
+    const QString problem = pupil.problemText();
+    const QString answer = pupil.rightText();
+    const int descriptors = openDescriptors();
+    drill.platform->advance(4);
+    pupil.check(answer);
+
+    const QStringList lines = pupil.lines();
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.last(), answerLine(problem, answer, true, 6, 4));
+    QCOMPARE(pupil.triesOf(2), 1.0f);
+    QCOMPARE(openDescriptors(), descriptors);
+    QVERIFY(drill.platform->messages.isEmpty());
+    QVERIFY(!std::filesystem::exists(drill.copiesFolder()));
+}
+
+void TestAnswering::inputDuringThePauseWaitsForIt()
+{
+    DrillFixture drill;
+    Form1& form = *drill.form;
+    Pupil first = pupilOf(drill, 0);
+    Pupil second = pupilOf(drill, 1);
+    first.start(QStringLiteral("たろう"));
+    second.start(QStringLiteral("はなこ"));
+    form.Command1[0]->click();
+    form.Command1[1]->click();
+    const QString answer = first.rightText();
+
+    // Both pupils press keys while the mark shows; at the pause's last moment none has shown.
+    QStringList duringPause;
+    drill.platform->duringPause = [&] {
+        auto press = [](QPushButton* key) { QMetaObject::invokeMethod(key, &QPushButton::click, Qt::QueuedConnection); };
+        press(form.Command6[keyOf(1, 7)]);
+        press(form.Command6[keyOf(0, 5)]);
+        press(form.Command6[keyOf(1, 3)]);
+        drill.platform->duringPause = [&] { duringPause = {first.answerText(), second.answerText()}; };
+    };
+    first.check(answer);
+
+    QCOMPARE(duringPause, (QStringList{answer, QString()}));
+    QCOMPARE(first.problem(), 2);
+    QCOMPARE(first.answerText(), QString());
+    QCOMPARE(second.answerText(), QString());
+    QCoreApplication::processEvents();
+    QCOMPARE(first.answerText(), QStringLiteral("5"));
+    QCOMPARE(second.answerText(), QStringLiteral("73"));
+}
+
+QTEST_MAIN(TestAnswering)
+#include "test_answering.moc"
