@@ -200,7 +200,7 @@ QWidget* create(const ControlSpec& spec, QWidget* parent, int lane)
     case Kind::Artwork: {
         auto* panel = new Panel(parent, spec.framed);
         if (spec.picture)
-            panel->setPicture(QPixmap(QString::fromUtf8(spec.picture)));
+            panel->setPicture(QString::fromUtf8(spec.picture));
         return panel;
     }
     case Kind::Frame: return new QGroupBox(caption, parent);

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 
 #include <cstdlib>
 #include <functional>
@@ -37,11 +38,17 @@ Panel::Panel(QWidget* parent, bool framed) : QFrame(parent), client_(new PanelCl
     client_->installEventFilter(this);
 }
 
-void Panel::setPicture(const QPixmap& picture)
+void Panel::setPicture(const QString& resource)
 {
-    picture_ = picture;
-    static_cast<PanelClient*>(client_)->paintContent = [this](QPainter& painter) {
-        painter.drawPixmap(0, 0, picture_);
+    // Decoded when first painted, once for all panels that show it: the result panels are
+    // hidden at start, so start-up decodes only the pictures in view.
+    static_cast<PanelClient*>(client_)->paintContent = [resource](QPainter& painter) {
+        QPixmap picture;
+        if (!QPixmapCache::find(resource, &picture)) {
+            picture.load(resource);
+            QPixmapCache::insert(resource, picture);
+        }
+        painter.drawPixmap(0, 0, picture);
     };
     client_->update();
 }

@@ -2,7 +2,6 @@
 
 #include <QFrame>
 #include <QImage>
-#include <QPixmap>
 #include <QWidget>
 
 // A panel with the standard sunken frame, two pixels wide. Its children stand on its client
@@ -15,7 +14,7 @@ public:
 
     explicit Panel(QWidget* parent, bool framed = true);
     QWidget* client() const { return client_; }
-    void setPicture(const QPixmap& picture);
+    void setPicture(const QString& resource);
     void setBackColor(const QColor& color);
 
 signals:
@@ -27,7 +26,6 @@ protected:
 
 private:
     QWidget* client_;
-    QPixmap picture_;
 };
 
 // The drawing surface: a framed panel whose client area keeps a persistent image. Drawing
