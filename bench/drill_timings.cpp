@@ -27,6 +27,7 @@
 namespace {
 
 constexpr double kHandlerGoal = 0.005;      // seconds
+constexpr double kViewerGoal = 0.200;       // a 10 MiB file shown in the viewer
 constexpr double kPauseShareGoal = 1.0;     // per cent of one processor: the pause should sleep
 constexpr int kRuns = 200;                  // of the quick figures
 constexpr int kGeneratorRuns = 20000;
@@ -35,6 +36,7 @@ constexpr int kPauseRuns = 5;               // 1 to 2 seconds each
 constexpr std::uintmax_t kLargeRecordFile = 10u << 20;
 
 const std::string kHandlerGoalText = "< " + std::to_string(int(kHandlerGoal * 1000)) + " ms";
+const std::string kViewerGoalText = "< " + std::to_string(int(kViewerGoal * 1000)) + " ms";
 
 template <typename Action> double secondsOf(Action&& action)
 {
@@ -207,9 +209,9 @@ void measureViewer(Table& table, const std::filesystem::path& folder)
     for (int run = 0; run < kViewerRuns; ++run)
         samples.add(clickSeconds([&] { viewer.File1_Click(); }));
     if (viewer.Text1->document()->blockCount() < 1000)
-        table.addMissing(figure, "not measured: the file did not show", kHandlerGoalText);
+        table.addMissing(figure, "not measured: the file did not show", kViewerGoalText);
     else
-        addHandler(table, figure, samples);
+        table.add(figure, samples, Unit::Seconds, kViewerGoalText, samples.median() < kViewerGoal);
     viewer.hide();
 }
 
