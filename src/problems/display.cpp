@@ -9,7 +9,7 @@ namespace {
 
 QString twoPlaces(int number)
 {
-    return QStringLiteral("%1").arg(number % 100, 2, 10, QLatin1Char(' '));
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char(' ')).right(2);
 }
 
 void setBoxColor(QLineEdit& box, const QColor& color)

@@ -1,0 +1,484 @@
+// The main window as it stands after start-up: what it shows, which panel takes a click where
+// panels overlap, its frame, keypad and fonts, and what start-up reads from the clock and
+// from RECDRV.DAT.
+
+#include "ui_support.h"
+
+#include "app/form1_layout.h"
+
+#include <QAbstractButton>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace {
+
+// Picture1 stands at (8, 2) with a two-pixel frame: its client area starts here in the window.
+constexpr QPoint kSurfaceOrigin{10, 4};
+
+// The colours the window must show, written out here so that a wrong colour in the layout shows.
+const QColor kMargin{192, 255, 192};
+const QColor kSurface{255, 255, 192};
+const QColor kNamePanel{255, 224, 192};
+const QColor kTitle{192, 255, 255};
+const QColor kTopBarPink{255, 192, 192};
+const QColor kStartGreen{192, 255, 192};
+
+QColor windowPixel(const QImage& grab, QPoint surfacePoint)
+{
+    return grab.pixelColor(kSurfaceOrigin + surfacePoint);
+}
+
+// The mean colour of a button's face, inside its bevel and apart from the caption's ink.
+QColor faceColor(const QImage& grab, QWidget* window, QWidget* button)
+{
+    const QRect face = QRect(button->mapTo(window, QPoint(0, 0)), button->size()).adjusted(3, 3, -3, -3);
+    long red = 0, green = 0, blue = 0, count = 0;
+    for (int y = face.top(); y <= face.bottom(); ++y)
+        for (int x = face.left(); x <= face.right(); ++x) {
+            const QColor color = grab.pixelColor(x, y);
+            if (color.lightness() < 160)
+                continue;
+            red += color.red();
+            green += color.green();
+            blue += color.blue();
+            ++count;
+        }
+    return count ? QColor(int(red / count), int(green / count), int(blue / count)) : QColor();
+}
+
+// The style shades a button's face from light to dark, so a button shows the hue of its colour.
+bool hasHueOf(const QColor& actual, const QColor& expected)
+{
+    const int hueDistance = std::abs(actual.hsvHue() - expected.hsvHue());
+    return actual.hsvSaturation() >= 16 && std::min(hueDistance, 360 - hueDistance) <= 10;
+}
+
+QString describe(const QColor& color)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue());
+}
+
+// Whether a click on the middle of target reaches control or something inside it.
+bool takesClickAt(Form1& form, QWidget* control, QWidget* target)
+{
+    const QPoint point = target->mapTo(form.Picture1->client(), target->rect().center());
+    QWidget* hit = form.Picture1->client()->childAt(point);
+    return hit && (hit == control || control->isAncestorOf(hit));
+}
+
+std::vector<QPushButton*> levelButtons(Form1& form, int i)
+{
+    return {form.Command1[i],  form.Command3[i],  form.Command4[i],  form.Command9[i],  form.Command12[i],
+            form.Command13[i], form.Command14[i], form.Command15[i], form.Command16[i], form.Command17[i]};
+}
+
+// A main window built at a given time of day in a fresh program folder, with RECDRV.DAT
+// holding the given bytes, or no RECDRV.DAT at all.
+struct StartedDrill {
+    StartedDrill(std::optional<QByteArray> recdrv, int hours, int minutes, double seconds)
+    {
+        const std::filesystem::path folder(dir.path().toStdString());
+        if (recdrv)
+            writeFile(folder / "RECDRV.DAT", recdrv->toStdString());
+        platform = std::make_unique<ScriptedPlatform>(folder);
+        platform->setClock(hours, minutes, seconds);
+        // A seed left from before: start-up must replace it with its own.
+        platform->randomize(4321);
+        form = std::make_unique<Form1>(*platform);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ScriptedPlatform> platform;
+    std::unique_ptr<Form1> form;
+};
+
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void startStateColours();
+    void artworkStandsBesideTheLanes();
+    void namePanelTakesTheLevelMenusClicks();
+    void resultPanelsCoverTheLevelMenu();
+    void levelMenuCoversTheWorkingControls();
+    void windowFrameSizeAndCaption();
+    void keypadKeysAndTheirIndexes();
+    void surfaceTextWidths();
+    void everyTextHasItsGlyphs();
+    void label2StartsSmallAndTransparent();
+    void recdrvAtStartUp_data();
+    void recdrvAtStartUp();
+    void seedFromMinutesAndSeconds_data();
+    void seedFromMinutesAndSeconds();
+};
+
+void TestForm1::startStateColours()
+{
+    DrillFixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    const QImage grab = grabWindow(*f.form);
+
+    struct Spot {
+        const char* what;
+        QPoint point;  // in the surface
+        QColor color;
+    };
+    std::vector<Spot> spots = {
+        {"surface, right of the top bar", {700, 20}, kSurface},
+        {"surface, between lanes 1 and 2", {400, 264}, kSurface},
+        {"surface, between lanes 2 and 3", {400, 484}, kSurface},
+        {"surface, below lane 3", {400, 705}, kSurface},
+        {"surface, left of the girl", {790, 100}, kSurface},
+        {"title line, below its text", {12, 39}, kTitle},
+        {"title line, right end", {372, 22}, kTitle},
+    };
+    for (int lane = 0; lane < 3; ++lane) {
+        spots.push_back({"name panel, top left", {20, 60 + 220 * lane}, kNamePanel});
+        spots.push_back({"name panel, bottom right", {760, 250 + 220 * lane}, kNamePanel});
+    }
+    for (const Spot& spot : spots) {
+        const QColor actual = windowPixel(grab, spot.point);
+        QVERIFY2(actual == spot.color,
+                 qPrintable(QStringLiteral("%1 at (%2, %3) is %4")
+                                .arg(QString::fromUtf8(spot.what))
+                                .arg(spot.point.x())
+                                .arg(spot.point.y())
+                                .arg(describe(actual))));
+    }
+
+    std::vector<std::pair<QWidget*, QColor>> buttons = {{f.form->Command20, kTopBarPink},
+                                                        {f.form->Command8[0], kTopBarPink}};
+    for (QPushButton* start : f.form->Command19)
+        buttons.emplace_back(start, kStartGreen);
+    for (const auto& [button, color] : buttons) {
+        const QColor face = faceColor(grab, f.form.get(), button);
+        QVERIFY2(hasHueOf(face, color), qPrintable(button->objectName() + QStringLiteral(" is ") + describe(face)));
+    }
+
+    // The margins round the surface, left, top and right of it, end where its frame begins.
+    for (const QPoint margin : {QPoint{3, 300}, QPoint{7, 300}, QPoint{500, 0}, QPoint{500, 1}, QPoint{1017, 300}})
+        QCOMPARE(grab.pixelColor(margin), kMargin);
+    for (const QPoint frame : {QPoint{8, 300}, QPoint{500, 2}, QPoint{1016, 300}, QPoint{500, 714}})
+        QVERIFY(grab.pixelColor(frame) != kMargin);
+}
+
+// The figures stand directly on the surface beside the lanes: their transparent parts show the
+// surface colour, and where two of them meet the lower one lies on top.
+void TestForm1::artworkStandsBesideTheLanes()
+{
+    DrillFixture f;
+    const QImage surface = f.form->Picture1->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    struct Figure {
+        const char* picture;
+        QRect place;  // in the surface
+    };
+    const Figure figures[] = {
+        {":/art/girl.png", {804, 52, 173, 190}},
+        {":/art/boy.png", {776, 248, 226, 239}},
+        {":/art/children.png", {772, 484, 213, 227}},
+    };
+    QImage expected(surface.size(), QImage::Format_RGB32);
+    expected.fill(kSurface);
+    {
+        QPainter painter(&expected);
+        for (const Figure& figure : figures) {
+            painter.fillRect(figure.place, kSurface);
+            painter.drawImage(figure.place.topLeft(), QImage(QString::fromUtf8(figure.picture)));
+        }
+    }
+    // Right of the lane panels and below the top bar there is nothing but the figures.
+    const QRect besideLanes = QRect(QPoint(772, 44), QPoint(surface.width() - 1, surface.height() - 1));
+    QCOMPARE(surface.copy(besideLanes), expected.copy(besideLanes));
+    for (const Figure& figure : figures)
+        QVERIFY(surface.pixelColor(figure.place.center()) != kSurface);
+}
+
+// At start-up every lane shows its name panel; its level menu is visible too but lies
+// beneath it, so a click on a level button's place reaches the name panel.
+void TestForm1::namePanelTakesTheLevelMenusClicks()
+{
+    DrillFixture f;
+    Form1& form = *f.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(form.Picture5[i]->isVisible());
+        for (QPushButton* button : levelButtons(form, i))
+            QVERIFY(takesClickAt(form, form.Picture8[i], button));
+
+        QSignalSpy levelClicks(form.Command1[i], &QPushButton::clicked);
+        const QPoint spot = form.Command1[i]->mapTo(&form, form.Command1[i]->rect().center());
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, spot);
+        QCOMPARE(levelClicks.count(), 0);
+        QCOMPARE(form.module1.LaneLevel[i + 1], 0);
+
+        // Without the name panel the same click reaches the level button.
+        form.Picture8[i]->hide();
+        for (QPushButton* button : levelButtons(form, i))
+            QVERIFY(takesClickAt(form, button, button));
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, spot);
+        QCOMPARE(levelClicks.count(), 1);
+    }
+}
+
+void TestForm1::resultPanelsCoverTheLevelMenu()
+{
+    DrillFixture f;
+    Form1& form = *f.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (int i = 0; i < 3; ++i) {
+        form.Picture8[i]->hide();
+        for (Panel* result : {form.Picture9[i], form.Picture7[i]}) {
+            result->show();
+            for (QPushButton* button : levelButtons(form, i))
+                QVERIFY(takesClickAt(form, result, button));
+            result->hide();
+        }
+    }
+}
+
+// A lane back at its menu keeps its keypad, answer box and Check button visible beneath it.
+void TestForm1::levelMenuCoversTheWorkingControls()
+{
+    DrillFixture f;
+    Form1& form = *f.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (int i = 0; i < 3; ++i) {
+        form.Picture8[i]->hide();
+        form.Picture6[i]->show();
+        form.Text1[i]->show();
+        form.Command5[i]->show();
+        std::vector<QWidget*> working = {form.Text1[i], form.Command5[i], form.Command18[i], form.Command7[i],
+                                         form.Command11[i]};
+        for (int key = 10 * i; key < 10 * i + 10; ++key)
+            working.push_back(form.Command6[key]);
+
+        for (QWidget* control : working)
+            QVERIFY(takesClickAt(form, form.Picture5[i], control));
+        form.Picture5[i]->hide();
+        for (QWidget* control : working)
+            QVERIFY(takesClickAt(form, control, control));
+    }
+}
+
+void TestForm1::windowFrameSizeAndCaption()
+{
+    DrillFixture f;
+    Form1& form = *f.form;
+    QCOMPARE(form.size(), QSize(1018, 715));
+    QCOMPARE(form.minimumSize(), QSize(1018, 715));
+    QCOMPARE(form.maximumSize(), QSize(1018, 715));
+    QCOMPARE(form.pos(), QPoint(0, 0));
+
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+
+    // The blanks push the maker's line to the right-hand end of the title bar.
+    const QString blanks = QChar(0x3000) + QString(120, u' ') + QString(8, QChar(0x3000)) + QString(14, u' ') +
+                           QChar(0x3000);
+    const QString caption = form.windowTitle();
+    QVERIFY2(caption.startsWith(QStringLiteral("ミルテカ(５年生) Ver1.0.1") + blanks), qPrintable(caption));
+    const QString makersLine = caption.mid(QStringLiteral("ミルテカ(５年生) Ver1.0.1").size() + blanks.size());
+    QVERIFY(!makersLine.trimmed().isEmpty());
+    QVERIFY(!makersLine.front().isSpace());
+
+    QVERIFY(!form.windowIcon().isNull());
+    QVERIFY(!form.windowIcon().pixmap(16, 16).isNull());
+}
+
+// The digits run 0 to 9 from the left in every lane; lane 1 numbers its keys from the left,
+// lanes 2 and 3 from the right.
+void TestForm1::keypadKeysAndTheirIndexes()
+{
+    DrillFixture f;
+    Form1& form = *f.form;
+    QCOMPARE(form.Command6[12]->text(), QStringLiteral("7"));
+    QCOMPARE(form.Command6[12]->x(), 252);
+    QCOMPARE(form.Command6[12]->parentWidget(), form.Picture6[1]->client());
+
+    std::set<QPushButton*> keys;
+    for (int i = 0; i < 3; ++i) {
+        for (int digit = 0; digit <= 9; ++digit) {
+            const int index = i == 0 ? digit : 10 * i + 9 - digit;
+            QPushButton* key = form.Command6[index];
+            QCOMPARE(key->text(), QString::number(digit));
+            QCOMPARE(key->parentWidget(), form.Picture6[i]->client());
+            QCOMPARE(key->geometry(), QRect(36 * digit, 0, 37, 37));
+            keys.insert(key);
+        }
+        QCOMPARE(form.Command11[i]->parentWidget(), form.Picture6[i]->client());
+        QCOMPARE(form.Command7[i]->parentWidget(), form.Picture6[i]->client());
+    }
+    QCOMPARE(keys.size(), std::size_t(30));
+    // The keys fill the keypad's client area.
+    QCOMPARE(form.Picture6[0]->contentsRect().size(), QSize(461, 37));
+}
+
+// The surface font gives ASCII half an em and kana and marks a full em, at 32 pixels.
+void TestForm1::surfaceTextWidths()
+{
+    DrillFixture f;
+    Surface& surface = *f.form->Picture1;
+    QCOMPARE(surface.textWidth(QStringLiteral("43.6 X 623 =")), 192);
+    QCOMPARE(surface.textWidth(QStringLiteral("0.2 X 5.6 ＋ 3.4 X 5.6 =")), 22 * 16 + 32);
+    QCOMPARE(surface.textWidth(QStringLiteral("○△×")), 96);
+    QCOMPARE(surface.textWidth(QStringLiteral("レベル 3 ( 1)  せいせき：")), 8 * 32 + 9 * 16);
+}
+
+// No text of the window falls back to another font or shows as empty boxes.
+void TestForm1::everyTextHasItsGlyphs()
+{
+    DrillFixture f;
+    Form1& form = *f.form;
+
+    const auto checkFont = [](const QFont& font, const QString& text, const QString& where) {
+        const QString family = QFontInfo(font).family();
+        QVERIFY2(family.startsWith(QStringLiteral("IPA")), qPrintable(where + QStringLiteral(": ") + family));
+        const QFontMetrics metrics(font);
+        for (const char32_t ch : text.toUcs4())
+            QVERIFY2(metrics.inFontUcs4(ch), qPrintable(where + QStringLiteral(": no glyph for ") + QString::fromUcs4(&ch, 1)));
+    };
+
+    QCOMPARE(QFontInfo(form.font()).family(), QStringLiteral("IPAPMincho"));
+    QCOMPARE(QFontInfo(fontFor(FontRole::Surface)).family(), QStringLiteral("IPAGothic"));
+    checkFont(fontFor(FontRole::Surface), QStringLiteral("レベル ( )  せいせき：○△×次の計算をしましょう。0123456789.X=+＋"),
+              QStringLiteral("surface"));
+
+    int texts = 0;
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text();
+        else if (auto* frame = qobject_cast<QGroupBox*>(widget))
+            text = frame->title();
+        else if (!qobject_cast<QLineEdit*>(widget))
+            continue;
+        checkFont(widget->font(), text, widget->objectName() + QLatin1Char(' ') + text);
+        ++texts;
+    }
+    QVERIFY(texts > 100);  // every caption of every lane, the keys included
+}
+
+void TestForm1::label2StartsSmallAndTransparent()
+{
+    DrillFixture f;
+    Form1& form = *f.form;
+    for (int i = 0; i < 3; ++i) {
+        QLabel& label = *form.Label2[i];
+        QCOMPARE(label.text(), QStringLiteral("Label2"));
+        QCOMPARE(label.size(), QSize(105, 35));
+
+        // Without text the label shows nothing but the panel's picture beneath it.
+        form.Picture7[i]->show();
+        const QImage withLabel = form.Picture7[i]->client()->grab().toImage();
+        label.hide();
+        const QImage withoutLabel = form.Picture7[i]->client()->grab().toImage();
+        label.show();
+        label.setText(QString());
+        const QImage emptyLabel = form.Picture7[i]->client()->grab().toImage();
+        QVERIFY(withLabel != withoutLabel);  // the text shows
+        QCOMPARE(emptyLabel, withoutLabel);
+    }
+}
+
+void TestForm1::recdrvAtStartUp_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("recordDrive");
+    QTest::addColumn<QString>("copyFolder");
+
+    QTest::newRow("no file") << false << QByteArray() << QStringLiteral("A:\\") << QString();
+    QTest::newRow("empty file") << true << QByteArray() << QStringLiteral("A:\\") << QString();
+    QTest::newRow("one line") << true << QByteArray("C:\\KIROKU\\\r\n") << QStringLiteral("C:\\KIROKU\\")
+                              << QString();
+    QTest::newRow("one line without its end") << true << QByteArray("C:\\KIROKU\\") << QStringLiteral("C:\\KIROKU\\")
+                                              << QString();
+    QTest::newRow("empty second line") << true << QByteArray("C:\\KIROKU\\\r\n\r\n") << QStringLiteral("C:\\KIROKU\\")
+                                       << QString();
+    QTest::newRow("CR LF") << true << QByteArray("C:\\KIROKU\\\r\nD:\\COPY\\\r\n") << QStringLiteral("C:\\KIROKU\\")
+                           << QStringLiteral("D:\\COPY\\");
+    QTest::newRow("LF") << true << QByteArray("C:\\KIROKU\\\nD:\\COPY\\\n") << QStringLiteral("C:\\KIROKU\\")
+                        << QStringLiteral("D:\\COPY\\");
+    QTest::newRow("CR only") << true << QByteArray("C:\\KIROKU\\\rD:\\COPY\\\r") << QStringLiteral("C:\\KIROKU\\")
+                             << QStringLiteral("D:\\COPY\\");
+    QTest::newRow("third line ignored") << true << QByteArray("C:\\K\\\r\nD:\\C\\\r\nE:\\X\\\r\n")
+                                        << QStringLiteral("C:\\K\\") << QStringLiteral("D:\\C\\");
+    QTest::newRow("empty first line") << true << QByteArray("\r\nD:\\COPY\\\r\n") << QString()
+                                      << QStringLiteral("D:\\COPY\\");
+    QTest::newRow("blanks kept") << true << QByteArray(" C:\\K \r\n D:\\C \r\n") << QStringLiteral(" C:\\K ")
+                                 << QStringLiteral(" D:\\C ");
+    QTest::newRow("Shift-JIS folder") << true << QByteArray("C:\\\x8b\x4c\x98\x5e\\\r\n")
+                                      << QStringLiteral("C:\\記録\\") << QString();
+}
+
+void TestForm1::recdrvAtStartUp()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, recordDrive);
+    QFETCH(QString, copyFolder);
+
+    const StartedDrill drill(exists ? std::optional(bytes) : std::nullopt, 10, 0, 0);
+    QCOMPARE(QString::fromStdString(drill.form->module1.RecordDrive), recordDrive);
+    QCOMPARE(QString::fromStdString(drill.form->module1.CopyFolder), copyFolder);
+    QVERIFY(drill.platform->messages.isEmpty());
+}
+
+void TestForm1::seedFromMinutesAndSeconds_data()
+{
+    QTest::addColumn<int>("hours");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<int>("seed");
+
+    QTest::newRow("10:00:00") << 10 << 0 << 0.0 << 0;
+    QTest::newRow("10:59:59") << 10 << 59 << 59.0 << 5959;
+    QTest::newRow("09:12:34") << 9 << 12 << 34.0 << 1234;
+    QTest::newRow("14:12:34, the hour does not count") << 14 << 12 << 34.0 << 1234;
+    QTest::newRow("23:05:09") << 23 << 5 << 9.0 << 509;
+    QTest::newRow("00:00:07.9, whole seconds") << 0 << 0 << 7.9 << 7;
+}
+
+void TestForm1::seedFromMinutesAndSeconds()
+{
+    QFETCH(int, hours);
+    QFETCH(int, minutes);
+    QFETCH(double, seconds);
+    QFETCH(int, seed);
+
+    const StartedDrill drill(std::nullopt, hours, minutes, seconds);
+    QCOMPARE(drill.platform->lastSeed(), std::uint32_t(seed));
+    SeededRandom expected{std::uint32_t(seed)};
+    for (int draw = 0; draw < 3; ++draw)
+        QCOMPARE(drill.platform->random().next(), expected.next());
+}
+
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"
