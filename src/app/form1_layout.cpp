@@ -194,7 +194,7 @@ QWidget* create(const ControlSpec& spec, QWidget* parent, int lane)
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
-    case Kind::Button: return new QPushButton(caption, parent);
+    case Kind::Button: return new CommandButton(caption, parent);
     case Kind::TextBox: return new QLineEdit(parent);
     case Kind::Panel:
     case Kind::Artwork: {
@@ -272,7 +272,7 @@ void buildForm1Controls(Form1& form)
             if (spec.kind == Kind::DigitKeys) {
                 instances.resize(kDigitKeyCount);
                 for (int digit = 0; digit <= 9; ++digit) {
-                    auto* key = new QPushButton(QString::number(digit), parent);
+                    auto* key = new CommandButton(QString::number(digit), parent);
                     dress(key, spec, spec.pos[lane] + QPoint(36 * digit, 0), spec.size[lane]);
                     instances[digitKeyIndex(lane, digit)] = key;
                 }

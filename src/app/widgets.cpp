@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QStyleOptionFocusRect>
+#include <qdrawutil.h>
 
 #include <cstdlib>
 #include <functional>
@@ -27,6 +29,24 @@ protected:
 };
 
 } // namespace
+
+void CommandButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QBrush face = palette().brush(QPalette::Button);
+    const bool sunken = isDown() || isChecked();
+    qDrawWinButton(&painter, rect(), palette(), sunken, &face);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.setFont(font());
+    const QRect label = rect().translated(sunken ? QPoint(1, 1) : QPoint());
+    painter.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(4, 4, -4, -4);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
 
 Panel::Panel(QWidget* parent, bool framed) : QFrame(parent), client_(new PanelClient(this))
 {

@@ -2,7 +2,19 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QPushButton>
 #include <QWidget>
+
+// A command button painted flat in its own colour (the palette's Button colour) with the
+// classic raised bevel, sunken while pressed; styles that shade the face would pale it.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 // A panel with the standard sunken frame, two pixels wide. Its children stand on its client
 // area, so their positions count from inside the frame; it may show a picture from the
