@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -41,29 +42,17 @@ QColor windowPixel(const QImage& grab, QPoint surfacePoint)
     return grab.pixelColor(kSurfaceOrigin + surfacePoint);
 }
 
-// The mean colour of a button's face, inside its bevel and apart from the caption's ink.
+// The colour that most of a button's face shows, inside its bevel: the caption's ink is a small part.
 QColor faceColor(const QImage& grab, QWidget* window, QWidget* button)
 {
     const QRect face = QRect(button->mapTo(window, QPoint(0, 0)), button->size()).adjusted(3, 3, -3, -3);
-    long red = 0, green = 0, blue = 0, count = 0;
+    std::map<QRgb, int> counts;
     for (int y = face.top(); y <= face.bottom(); ++y)
-        for (int x = face.left(); x <= face.right(); ++x) {
-            const QColor color = grab.pixelColor(x, y);
-            if (color.lightness() < 160)
-                continue;
-            red += color.red();
-            green += color.green();
-            blue += color.blue();
-            ++count;
-        }
-    return count ? QColor(int(red / count), int(green / count), int(blue / count)) : QColor();
-}
-
-// The style shades a button's face from light to dark, so a button shows the hue of its colour.
-bool hasHueOf(const QColor& actual, const QColor& expected)
-{
-    const int hueDistance = std::abs(actual.hsvHue() - expected.hsvHue());
-    return actual.hsvSaturation() >= 16 && std::min(hueDistance, 360 - hueDistance) <= 10;
+        for (int x = face.left(); x <= face.right(); ++x)
+            ++counts[grab.pixel(x, y)];
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return most == counts.end() ? QColor() : QColor(most->first);
 }
 
 QString describe(const QColor& color)
@@ -170,7 +159,7 @@ void TestForm1::startStateColours()
         buttons.emplace_back(start, kStartGreen);
     for (const auto& [button, color] : buttons) {
         const QColor face = faceColor(grab, f.form.get(), button);
-        QVERIFY2(hasHueOf(face, color), qPrintable(button->objectName() + QStringLiteral(" is ") + describe(face)));
+        QVERIFY2(face == color, qPrintable(button->objectName() + QStringLiteral(" is ") + describe(face)));
     }
 
     // The margins round the surface, left, top and right of it, end where its frame begins.
