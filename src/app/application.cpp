@@ -33,3 +33,11 @@ void setUpApplication(QApplication& app)
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
 }
+
+QFont japaneseFont(const char* family, int pixelSize, bool bold)
+{
+    QFont font(QFont::substitute(QString::fromUtf8(family)));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}

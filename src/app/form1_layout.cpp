@@ -1,6 +1,7 @@
 #include "app/form1_layout.h"
 
 #include "answer/keypad.h"
+#include "app/application.h"
 #include "app/form1.h"
 #include "platform/platform.h"
 
@@ -241,10 +242,7 @@ template <typename T> void bindControls(T*& target, const Registry& controls, co
 QFont fontFor(FontRole role)
 {
     const FontSpec spec = fontSpec(role);
-    QFont font(QString::fromUtf8(spec.family));
-    font.setPixelSize(spec.pixelSize);
-    font.setBold(spec.bold);
-    return font;
+    return japaneseFont(spec.family, spec.pixelSize, spec.bold);
 }
 
 QString form1Caption()

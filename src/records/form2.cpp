@@ -1,5 +1,6 @@
 #include "records/form2.h"
 
+#include "app/application.h"
 #include "app/form1_layout.h"
 #include "records/line_reader.h"
 #include "records/record_paths.h"
@@ -27,9 +28,7 @@ struct Typeface {
 
 QFont fontOf(Typeface face)
 {
-    QFont font(QString::fromUtf8(face.family));
-    font.setPixelSize(face.pixelSize);
-    return font;
+    return japaneseFont(face.family, face.pixelSize);
 }
 
 // Where a control stands in the client area, and its font; none means the window's.
