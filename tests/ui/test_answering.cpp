@@ -4,6 +4,8 @@
 
 #include "ui_support.h"
 
+#include "answer/keypad.h"
+
 #include "records/cp932.h"
 #include "records/record_paths.h"
 
@@ -24,22 +26,6 @@ const QString kEmptyAnswerMessage = QStringLiteral("こたえをタイプして�
 const QString kMenuQuestion = QStringLiteral("メニューへもどります。");
 const QString kQuitQuestion = QStringLiteral("「ミルテカ」を終わります。\rみなさん　おわりましたか？");
 const QColor kAnswerPink(255, 200, 200);
-
-// The key of a digit in the keypad of control index i: lane 1 numbers its keys from the
-// left, lanes 2 and 3 from the right.
-int keyOf(int i, int digit)
-{
-    return i == 0 ? digit : 10 * i + 9 - digit;
-}
-
-// A float answer as a pupil writes it: the shortest decimal that reads back as that float,
-// without exponent and without trailing zeros.
-QString pupilText(float answer)
-{
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, answer, std::chars_format::fixed).ptr;
-    return QString::fromLatin1(text, int(end - text));
-}
 
 // The lines of a record file; a last line without CR LF is marked so that it never compares
 // equal to a proper line.
@@ -140,7 +126,7 @@ struct Pupil {
             else if (key == u'E')
                 form.Command7[i]->click();
             else
-                form.Command6[keyOf(i, key.digitValue())]->click();
+                form.Command6[digitKeyIndex(i, key.digitValue())]->click();
         }
     }
     void check(const QString& keys)
@@ -623,9 +609,9 @@ void TestAnswering::inputDuringThePauseWaitsForIt()
     QStringList duringPause;
     drill.platform->duringPause = [&] {
         auto press = [](QPushButton* key) { QMetaObject::invokeMethod(key, &QPushButton::click, Qt::QueuedConnection); };
-        press(form.Command6[keyOf(1, 7)]);
-        press(form.Command6[keyOf(0, 5)]);
-        press(form.Command6[keyOf(1, 3)]);
+        press(form.Command6[digitKeyIndex(1, 7)]);
+        press(form.Command6[digitKeyIndex(0, 5)]);
+        press(form.Command6[digitKeyIndex(1, 3)]);
         drill.platform->duringPause = [&] { duringPause = {first.answerText(), second.answerText()}; };
     };
     first.check(answer);

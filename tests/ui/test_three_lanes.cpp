@@ -4,6 +4,8 @@
 
 #include "ui_support.h"
 
+#include "answer/keypad.h"
+
 #include "records/cp932.h"
 
 #include <QLabel>
@@ -16,20 +18,6 @@
 #include <charconv>
 
 namespace {
-
-int keyOf(int i, int digit)
-{
-    return i == 0 ? digit : 10 * i + 9 - digit;
-}
-
-// A float answer as a pupil writes it: the shortest decimal that reads back as that float,
-// without exponent and without trailing zeros.
-QString pupilText(float answer)
-{
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, answer, std::chars_format::fixed).ptr;
-    return QString::fromLatin1(text, int(end - text));
-}
 
 QString answerLine(const QString& problem, const QString& typed, bool right, int total, int spent)
 {
@@ -102,7 +90,7 @@ void TestThreeLanes::threePupilsPlayTheirSetsTogether()
     }
 
     auto press = [&form](int i, QChar key) {
-        click(key == u'.' ? form.Command11[i] : form.Command6[keyOf(i, key.digitValue())]);
+        click(key == u'.' ? form.Command11[i] : form.Command6[digitKeyIndex(i, key.digitValue())]);
     };
     auto check = [&](Lane& lane, const QString& typed, bool right) {
         const QString problem = QString::fromStdString(form.module1.LaneProblemText[lane.i + 1]);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <charconv>
 #include <fstream>
 #include <sstream>
 
@@ -67,4 +68,11 @@ void typeText(QWidget* widget, const QString& text)
 {
     for (const QChar ch : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+QString pupilText(float answer)
+{
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, answer, std::chars_format::fixed).ptr;
+    return QString::fromLatin1(text, int(end - text));
 }

@@ -35,5 +35,8 @@ QImage grabWindow(QWidget& window);
 QColor surfacePixel(Form1& form, int x, int y);
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
+// A float answer as a pupil writes it: the shortest decimal that reads back as that float,
+// without exponent and without trailing zeros.
+QString pupilText(float answer);
 // Sends Japanese (or any) text to a widget as typed input.
 void typeText(QWidget* widget, const QString& text);
