@@ -1,0 +1,538 @@
+// A drill that is killed at any moment (a crash, a task ended from outside) must leave record
+// files that a teacher can trust: only whole lines, each ended by CR LF, every line that a
+// handler had written still there, and none twice. This test runs real sessions of three lanes
+// in a child process (this same binary, started with kChildFlag), kills the child with SIGKILL
+// at random moments and then reads every record and copy file it left behind.
+//
+// The child reports what it wrote: after each handler it reads its files back and prints one
+// line "WROTE <file> <n> <hex bytes of line n>" for each line that appeared. It also knows from
+// what the window shows how many lines each handler must have written (a mark means an answer
+// line, a menu in front means a level-start or menu-return line, ...) and prints "BAD <why>" when
+// the files disagree, so a line that is only buffered, written twice or lost is caught even when
+// no kill comes near it. It counts the write calls to files as well: a line that takes more than
+// one can be cut in two by a kill that lands between them, which a few random kills may miss.
+
+#include "ui_support.h"
+
+#include "answer/judge.h"
+#include "answer/keypad.h"
+#include "records/cp932.h"
+#include "records/lane_records.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kChildFlag[] = "--play-session";
+constexpr int kRuns = 30;
+constexpr int kLatestKillMs = 300;
+// A child that is not killed stops by itself after this many handlers.
+constexpr int kMostHandlers = 5000;
+// One handler writes at most two lines to one file: the answer line and, at the end of a set,
+// the menu-return line. More lines past the last report than this means a line came twice.
+constexpr int kMostLinesPerHandler = 2;
+
+// Lanes 1 and 2 share one record file and one copy file; lane 3 has its own.
+const QString kSharedName = QStringLiteral("TARO");
+const QString kOwnName = QStringLiteral("HANAKO");
+
+const QString kFolders[] = {QStringLiteral("records"), QStringLiteral("copies")};
+
+// The lines of a file, when it holds nothing but whole lines ended by CR LF (none with a CR or
+// LF of its own inside).
+std::optional<std::vector<std::string>> wholeLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos)
+            return std::nullopt;
+        std::string line = bytes.substr(start, end - start);
+        if (line.find_first_of("\r\n") != std::string::npos)
+            return std::nullopt;
+        lines.push_back(std::move(line));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// The record and copy files under a program folder, as paths relative to it.
+std::vector<std::string> recordFilesUnder(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    for (const QString& sub : kFolders) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder / sub.toStdString(), error))
+            if (entry.is_regular_file())
+                files.push_back(entry.path().lexically_relative(folder).generic_string());
+    }
+    return files;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The child: plays the three lanes through the handlers and reports every line written.
+
+void say(const std::string& text)
+{
+    const std::string line = text + "\n";
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, line.data() + done, line.size() - done);
+        if (n <= 0)
+            return;
+        done += std::size_t(n);
+    }
+}
+
+// Write calls that this process has made to regular files. Counted by the definition of write
+// at the end of this file, which stands in front of the C library's for the whole program.
+std::atomic<long> fileWrites{0};
+
+// The shortest text with at most nine decimals that the check takes as the expected answer.
+std::string rightAnswerText(float expected)
+{
+    for (int places = 0; places <= 9; ++places) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", places, double(expected));
+        if (isRight(judgedValue(text), expected))
+            return text;
+    }
+    return {};
+}
+
+using Handler = void (Form1::*)(int);
+const Handler kLevelButtons[] = {&Form1::Command1_Click,  &Form1::Command3_Click,  &Form1::Command4_Click,
+                                 &Form1::Command9_Click,  &Form1::Command12_Click, &Form1::Command13_Click,
+                                 &Form1::Command14_Click, &Form1::Command15_Click, &Form1::Command16_Click,
+                                 &Form1::Command17_Click};
+
+class Session {
+public:
+    Session(Form1& form, ScriptedPlatform& platform, fs::path folder, quint32 seed)
+        : form_(form), platform_(platform), folder_(std::move(folder)), random_(seed)
+    {
+    }
+
+    void setUp()
+    {
+        start(0, kSharedName);
+        start(1, kSharedName);
+    }
+
+    // One handler of a randomly chosen lane, then the report of what it wrote.
+    void step()
+    {
+        platform_.advance(double(random_() % 16));
+        const int index = int(random_() % 3);
+        if (!form_.Picture8[index]->isHidden())
+            start(index, kOwnName);
+        else if (!form_.Picture9[index]->isHidden())
+            leaveResult("Command10", index, &Form1::Command10_Click);
+        else if (!form_.Picture7[index]->isHidden())
+            leaveResult("Command2", index, &Form1::Command2_Click);
+        else if (!form_.Picture5[index]->isHidden())
+            pressLevel(index);
+        else if (random_() % 8 == 0)
+            returnToMenu(index);
+        else
+            answer(index);
+    }
+
+private:
+    void start(int index, const QString& name)
+    {
+        form_.Text2[index]->setText(name);
+        form_.Option1[index]->setChecked(true);  // sets of five end often
+        run("Command19", index, [&] { form_.Command19_Click(index); });
+        if (form_.Picture8[index]->isHidden()) {
+            // The record file gets a header line; the copy file starts again with one.
+            expected_[recordFile(index)] = 1;
+            expected_[copyFile(index)] = 1;
+            snapshot_.erase(copyFile(index));
+        }
+        report("Command19");
+    }
+
+    // The result panels' menu buttons write nothing.
+    void leaveResult(const char* handler, int index, Handler button)
+    {
+        run(handler, index, [&] { (form_.*button)(index); });
+        report(handler);
+    }
+
+    void pressLevel(int index)
+    {
+        const int level = int(random_() % 10);
+        run("level button", index, [&] { (form_.*kLevelButtons[level])(index); });
+        if (form_.Picture5[index]->isHidden())
+            expectOnBoth(index, 1);
+        report("level button");
+    }
+
+    void returnToMenu(int index)
+    {
+        const bool yes = random_() % 4 != 0;
+        platform_.answerNext(yes);
+        run("Command18", index, [&] { form_.Command18_Click(index); });
+        if (!form_.Picture5[index]->isHidden())
+            expectOnBoth(index, 1);
+        report("Command18");
+    }
+
+    void answer(int index)
+    {
+        const int lane = index + 1;
+        const int n = int(form_.module1.slot(lane, counterSlot()));
+        std::string text = rightAnswerText(form_.module1.slot(lane, answerSlot(n)));
+        if (text.empty() || random_() % 3 == 0)
+            text = std::to_string(random_() % 100);
+        form_.Command7_Click(index);
+        for (const char c : text) {
+            if (c == '.')
+                form_.Command11_Click(index);
+            else
+                form_.Command6_Click(digitKeyIndex(index, c - '0'));
+        }
+        const int beeps = platform_.beeps;
+        const bool resultShown = !form_.Picture9[index]->isHidden() || !form_.Picture7[index]->isHidden();
+        run("Command5", index, [&] { form_.Command5_Click(index); });
+        // A mark means an answer line; a result panel that came up means a menu-return line too.
+        int lines = platform_.beeps - beeps;
+        if (!resultShown && (!form_.Picture9[index]->isHidden() || !form_.Picture7[index]->isHidden()))
+            ++lines;
+        expectOnBoth(index, lines);
+        report("Command5");
+    }
+
+    template <typename Act>
+    void run(const char* handler, int index, Act act)
+    {
+        say(std::string("DO ") + handler + " " + std::to_string(index));
+        const long before = fileWrites;
+        act();
+        writeCalls_ = fileWrites - before;
+        if (!platform_.messages.isEmpty()) {
+            say("BAD " + std::string(handler) + " showed " + platform_.messages.join(" / ").toStdString());
+            platform_.messages.clear();
+        }
+    }
+
+    std::string relative(const std::string& fileText)
+    {
+        const auto file = LaneRecords::locate(fileText, platform_);
+        return file ? file->lexically_relative(folder_).generic_string() : fileText;
+    }
+    std::string recordFile(int index) { return relative(form_.module1.LaneRecordFile[index + 1]); }
+    std::string copyFile(int index) { return relative(form_.module1.LaneCopyFile[index + 1]); }
+
+    void expectOnBoth(int index, int lines)
+    {
+        expected_[recordFile(index)] += lines;
+        expected_[copyFile(index)] += lines;
+    }
+
+    // Reads every file back: earlier lines unchanged, exactly the expected new lines, each one
+    // reported; anything else is BAD.
+    void report(const char* handler)
+    {
+        std::set<std::string> seen;
+        int written = 0;
+        for (const std::string& file : recordFilesUnder(folder_)) {
+            seen.insert(file);
+            const auto lines = wholeLines(readFile(folder_ / file));
+            if (!lines) {
+                say("BAD " + std::string(handler) + " left a part line in " + file);
+                continue;
+            }
+            std::vector<std::string>& known = snapshot_[file];
+            if (lines->size() < known.size() || !std::equal(known.begin(), known.end(), lines->begin())) {
+                say("BAD " + std::string(handler) + " changed earlier lines of " + file);
+                known.clear();
+            }
+            const int added = int(lines->size() - known.size());
+            written += added;
+            if (added != expected_[file])
+                say("BAD " + std::string(handler) + " wrote " + std::to_string(added) + " lines to " + file +
+                    " where it should have written " + std::to_string(expected_[file]));
+            for (std::size_t n = known.size(); n < lines->size(); ++n)
+                say("WROTE " + file + " " + std::to_string(n + 1) + " " +
+                    QByteArray::fromStdString((*lines)[n]).toHex().toStdString());
+            known = *lines;
+        }
+        for (const auto& [file, lines] : snapshot_)
+            if (!seen.count(file))
+                say("BAD " + std::string(handler) + " removed " + file);
+        // A line that goes out in more than one write can be cut in two by a kill.
+        if (writeCalls_ != written)
+            say("BAD " + std::string(handler) + " wrote " + std::to_string(written) + " lines in " +
+                std::to_string(writeCalls_) + " write calls");
+        expected_.clear();
+    }
+
+    Form1& form_;
+    ScriptedPlatform& platform_;
+    fs::path folder_;
+    std::mt19937 random_;
+    std::map<std::string, std::vector<std::string>> snapshot_;
+    std::map<std::string, int> expected_;
+    long writeCalls_ = 0;  // to files, by the last handler
+};
+
+int playSession(int argc, char** argv)
+{
+    if (argc < 4)
+        return 2;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    setUpTestApplication();
+
+    const fs::path folder(argv[2]);
+    for (const QString& sub : kFolders)
+        fs::create_directories(folder / sub.toStdString());
+    writeFile(folder / "RECDRV.DAT", DrillFixture::standardRecdrv(folder, true));
+    ScriptedPlatform platform(folder);
+    platform.setClock(10, 0, 0);
+    Form1 form(platform);
+
+    Session session(form, platform, folder, quint32(std::stoul(argv[3])));
+    session.setUp();
+    say("READY");
+    for (int i = 0; i < kMostHandlers; ++i)
+        session.step();
+    say("DONE");
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The parent: kills sessions and reads what they left.
+
+// The forms a record line can take (text decoded from code page 932).
+const QRegularExpression kLineShapes[] = {
+    QRegularExpression(QStringLiteral("^ミルテカ '.*'$")),
+    QRegularExpression(QStringLiteral("^レベル(0[1-9]|10),'スタート','\\d\\d:\\d\\d:\\d\\d'$")),
+    QRegularExpression(QStringLiteral("^レベル01,'メニューへもどる','\\d\\d:\\d\\d:\\d\\d'$")),
+    QRegularExpression(QStringLiteral("^'.+ = ','[0-9.]+',[○×],\\d+,\\d+'$")),
+};
+
+bool isRecordLine(const std::string& bytes)
+{
+    const QString text = QString::fromStdString(fromCp932(bytes));
+    return std::any_of(std::begin(kLineShapes), std::end(kLineShapes),
+                       [&](const QRegularExpression& shape) { return shape.match(text).hasMatch(); });
+}
+
+struct RunResult {
+    QString failure;       // empty when every file is sound
+    int reportedLines = 0; // lines the child reported after READY
+    int unreportedLines = 0; // whole lines written by the handler that the kill interrupted
+    bool finishedAlone = false;
+};
+
+// Checks the files of one killed session against what the child reported.
+RunResult checkRun(const fs::path& folder, const QByteArray& output)
+{
+    RunResult result;
+    QList<QByteArray> lines = output.split('\n');
+    lines.removeLast();  // the part after the last line end, if any, was cut by the kill
+    std::map<std::string, std::vector<std::string>> reported;
+    bool ready = false;
+    QByteArray lastHandler = "none";
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("BAD ")) {
+            result.failure = QString::fromUtf8(line);
+            return result;
+        }
+        if (line == "READY")
+            ready = true;
+        else if (line == "DONE")
+            result.finishedAlone = true;
+        else if (line.startsWith("DO "))
+            lastHandler = line.mid(3);
+        else if (line.startsWith("WROTE ")) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() != 4) {
+                result.failure = QStringLiteral("unreadable report: ") + QString::fromUtf8(line);
+                return result;
+            }
+            auto& known = reported[fields[1].toStdString()];
+            const std::size_t n = fields[2].toULongLong();
+            // A line n of a file replaces lines n and after: a copy file starts again at Start.
+            known.resize(std::min(known.size(), n - 1));
+            known.push_back(QByteArray::fromHex(fields[3]).toStdString());
+            if (ready)
+                ++result.reportedLines;
+        }
+    }
+    const QString during = QStringLiteral(" (killed during %1)").arg(QString::fromUtf8(lastHandler));
+
+    std::set<std::string> present;
+    for (const std::string& file : recordFilesUnder(folder)) {
+        present.insert(file);
+        const std::string bytes = readFile(folder / file);
+        const auto found = wholeLines(bytes);
+        if (!found) {
+            result.failure = QStringLiteral("%1 holds a part line or a line without CR LF%2")
+                                 .arg(QString::fromStdString(file), during);
+            return result;
+        }
+        const std::vector<std::string>& known = reported[file];
+        if (found->size() < known.size() || !std::equal(known.begin(), known.end(), found->begin())) {
+            result.failure = QStringLiteral("%1 lost or changed reported lines: %2 reported, %3 found%4")
+                                 .arg(QString::fromStdString(file))
+                                 .arg(known.size())
+                                 .arg(found->size())
+                                 .arg(during);
+            return result;
+        }
+        const int extra = int(found->size() - known.size());
+        if (extra > kMostLinesPerHandler) {
+            result.failure = QStringLiteral("%1 has %2 lines past the last report%3")
+                                 .arg(QString::fromStdString(file))
+                                 .arg(extra)
+                                 .arg(during);
+            return result;
+        }
+        result.unreportedLines += extra;
+        for (const std::string& line : *found)
+            if (!isRecordLine(line)) {
+                result.failure = QStringLiteral("%1 holds a line of no known form: %2%3")
+                                     .arg(QString::fromStdString(file),
+                                          QString::fromStdString(fromCp932(line)), during);
+                return result;
+            }
+    }
+    for (const auto& [file, known] : reported)
+        if (!known.empty() && !present.count(file)) {
+            result.failure = QStringLiteral("%1 was reported but is gone%2").arg(QString::fromStdString(file), during);
+            return result;
+        }
+    return result;
+}
+
+// A kill loses nothing that reached the kernel, so the sessions may run on a memory file
+// system where one is at hand: without waiting for the disk they play far more handlers,
+// set ends and menu returns included, before the kill.
+QString sessionFolderTemplate()
+{
+    const QString memory = QStringLiteral("/dev/shm");
+    const QString base = QFileInfo(memory).isWritable() ? memory : QDir::tempPath();
+    return base + QStringLiteral("/crash-safety-XXXXXX");
+}
+
+} // namespace
+
+class TestCrashSafety : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+    void killedSessionsLeaveWholeLinesAndLoseNone();
+};
+
+void TestCrashSafety::killedSessionsLeaveWholeLinesAndLoseNone()
+{
+    const quint32 seed = QRandomGenerator::global()->generate();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+
+    int reported = 0;
+    int unreported = 0;
+    int finishedAlone = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        QTemporaryDir dir(sessionFolderTemplate());
+        QVERIFY(dir.isValid());
+        const quint32 childSeed = random.generate();
+        const int killAfterMs = random.bounded(kLatestKillMs + 1);
+        const QString where = QStringLiteral("run %1, child seed %2, kill after %3 ms")
+                                  .arg(run)
+                                  .arg(childSeed)
+                                  .arg(killAfterMs);
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(kChildFlag), dir.path(), QString::number(childSeed)});
+        QVERIFY2(child.waitForStarted(10000), qPrintable(where));
+
+        QByteArray output;
+        QElapsedTimer clock;
+        clock.start();
+        while (!output.contains("READY\n") && child.state() == QProcess::Running && clock.elapsed() < 20000) {
+            child.waitForReadyRead(100);
+            output += child.readAllStandardOutput();
+        }
+        QVERIFY2(output.contains("READY\n"), qPrintable(where + QStringLiteral(": the session never got ready")));
+
+        clock.restart();
+        while (child.state() == QProcess::Running && clock.elapsed() < killAfterMs) {
+            child.waitForReadyRead(int(std::max<qint64>(1, killAfterMs - clock.elapsed())));
+            output += child.readAllStandardOutput();
+        }
+        if (child.state() == QProcess::Running)
+            ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY2(child.waitForFinished(10000), qPrintable(where));
+        output += child.readAllStandardOutput();
+
+        const RunResult result = checkRun(fs::path(dir.path().toStdString()), output);
+        QVERIFY2(result.failure.isEmpty(), qPrintable(where + QStringLiteral(": ") + result.failure));
+        if (result.finishedAlone) {
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+            ++finishedAlone;
+        }
+        reported += result.reportedLines;
+        unreported += result.unreportedLines;
+    }
+    qInfo("%d runs: %d lines reported after the set-up, %d whole lines found written but not yet reported, "
+          "%d sessions ended before their kill",
+          kRuns, reported, unreported, finishedAlone);
+    // The kills must land while the lanes work, or the test shows nothing.
+    QVERIFY(reported > kRuns);
+}
+
+// Every write call of the program passes here; one to a regular file is counted.
+extern "C" ssize_t write(int fd, const void* data, size_t size)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        ++fileWrites;
+    return ::syscall(SYS_write, fd, data, size);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], kChildFlag) == 0)
+        return playSession(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestCrashSafety test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_crash_safety.moc"
