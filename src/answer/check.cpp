@@ -27,7 +27,7 @@ QString repeated(const QString& text, int times)
 // What earlier attempts of one check have already done, so that trying again never writes a
 // line twice or counts a try twice.
 struct Form1::CheckProgress {
-    int tries = 0;  // 0 until this check has counted its try
+    int tries = 0;  // the problem's tries, this one included, once its line is written
     bool recordWritten = false;
     bool copyWritten = false;
 };
@@ -66,8 +66,6 @@ bool Form1::checkAttempt(int Index, long total, long spent, CheckProgress& progr
     const double value = judgedValue(answer);
 
     const int n = int(module1.slot(lane, counterSlot()));
-    if (progress.tries == 0)
-        progress.tries = int(module1.slot(lane, triesSlot(n)) += 1.0f);
     const bool right = isRight(value, module1.slot(lane, answerSlot(n)));
 
     const std::string line = answerLine(module1.LaneProblemText[lane], answer, right, total, spent);
@@ -75,6 +73,9 @@ bool Form1::checkAttempt(int Index, long total, long spent, CheckProgress& progr
         if (!record.writeLine(line))
             return false;
         progress.recordWritten = true;
+        // A try counts once its line stands in the record: a press that could write nothing
+        // leaves the problem as it was.
+        progress.tries = int(module1.slot(lane, triesSlot(n)) += 1.0f);
     }
     if (!module1.CopyFolder.empty() && !progress.copyWritten) {
         if (!LaneRecords::append(module1.LaneCopyFile[lane], line, platform_))

@@ -318,8 +318,7 @@ void TestFullDisk::checkAndMenuReturnOnAFullMedium()
     QCOMPARE(f.platform->beeps, 1);
     QCOMPARE(form.module1.slot(1, counterSlot()), 2.0f);
     // The one answer of the problem, right, is its first try: the presses that could write
-    // nothing should count no try. They count one, and the problem is marked right at a later try.
-    QEXPECT_FAIL("", "a check that wrote no line still raised the try counter (src/answer/check.cpp)", Continue);
+    // nothing count no try.
     QCOMPARE(form.module1.slot(1, markSlot(1)), float(RightFirstTry));
     const std::string withAnswer = readFile(record);
     QVERIFY(withAnswer.size() > written.size());
