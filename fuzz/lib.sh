@@ -37,8 +37,10 @@ run_fuzz() {
       echo "$name: $(grep -m1 '^stat::number_of_executed_units' "$log" | grep -o '[0-9]*$') inputs in ${seconds} s, no fault"
     else
       failed=1
-      tail -n 40 "$log"
-      echo "$name found a fault; the input is in $fuzz_build/crashes/ (replay: $fuzz_build/fuzz/$name <input>)"
+      # The report from its first line on, and where the input was saved.
+      sed -nE '/check failed|ERROR|runtime error|ALARM/,$p' "$log" | head -n 40
+      grep 'Test unit written to' "$log" || true
+      echo "$name found a fault (replay: $fuzz_build/fuzz/$name <input>; whole log: $log)"
     fi
   done
   return $failed
