@@ -100,7 +100,7 @@ constexpr int kLinesPerParagraph = 100;
 // The viewer's text (every line followed by CR LF) as the text box takes it: each CR LF becomes
 // a line break inside a paragraph, every kLinesPerParagraph-th a paragraph end. A line feed
 // alone is part of its line in a record file, but a text box would break the line there: it is
-// shown as the line feed symbol.
+// shown as a return arrow, which the fonts at hand can draw.
 QString textBoxText(const std::string& viewerText)
 {
     QString text = QString::fromUtf8(viewerText);
@@ -113,7 +113,7 @@ QString textBoxText(const std::string& viewerText)
             ++in;
             *out++ = ++lines % kLinesPerParagraph == 0 ? QChar(QChar::ParagraphSeparator) : QChar(QChar::LineSeparator);
         } else if (*in == u'\n') {
-            *out++ = QChar(0x240A);
+            *out++ = QChar(0x21B5);
         } else {
             *out++ = *in;
         }

@@ -292,7 +292,7 @@ void TestBadInput::viewerShowsUnreadableBytes_data()
                                   << QString::fromUtf8("AB\0C\n\x1A\xEF\xBF\xBD\n\xE3\x81\x82\n", 14);
     QTest::newRow("invalid code page 932") << QByteArray("\x81\x20OK\r\n\x80\xA0\xFD\xFE\xFF\r\nend\x82")
                                            << QStringLiteral("\uFFFD OK\n\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\nend\uFFFD\n");
-    QTest::newRow("line feed alone") << QByteArray("A\nB\r\nC\rD") << QStringLiteral("A\u240AB\nC\nD\n");
+    QTest::newRow("line feed alone") << QByteArray("A\nB\r\nC\rD") << QStringLiteral("A\u21B5B\nC\nD\n");
 }
 
 // Bytes that are no code page 932 text still show, each bad byte as a replacement character,

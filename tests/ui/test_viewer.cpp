@@ -158,7 +158,7 @@ void TestViewer::showsTheChosenFileLineByLine_data()
                                                 "'3.6 X 7 = ','25.2',○,12,12'"};
     QTest::newRow("last line without its end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
     QTest::newRow("a lone LF stays inside its line")
-        << QByteArray("a\nb\r\nc\r\n") << QStringList{"a\u240Ab", "c"};
+        << QByteArray("a\nb\r\nc\r\n") << QStringList{"a\u21B5b", "c"};
     QTest::newRow("a lone CR ends a line") << QByteArray("a\rb\r\n") << QStringList{"a", "b"};
     QTest::newRow("empty lines are kept") << QByteArray("\r\n\r\nz") << QStringList{"", "", "z"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
