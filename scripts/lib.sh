@@ -24,11 +24,12 @@ ensure_packages() {
   as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures (once) and builds a build folder: build_in DIR [cmake options...]
+# Configures (once) and builds a build folder: build_in DIR [cmake options...]. With
+# BUILD_TARGET set, builds only that target.
 build_in() {
   local dir=$1; shift
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$root" -B "$dir" -G Ninja "$@"
   fi
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
 }
