@@ -186,10 +186,10 @@ QWidget* childArea(QWidget* container)
     return container;
 }
 
-QWidget* create(const ControlSpec& spec, QWidget* parent, int lane)
+QWidget* create(const ControlSpec& row, QWidget* parent, int lane)
 {
-    const QString caption = QString::fromUtf8(spec.caption);
-    switch (spec.kind) {
+    const QString caption = QString::fromUtf8(row.caption);
+    switch (row.kind) {
     case Kind::Label: {
         auto* label = new QLabel(caption, parent);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -199,9 +199,9 @@ QWidget* create(const ControlSpec& spec, QWidget* parent, int lane)
     case Kind::TextBox: return new QLineEdit(parent);
     case Kind::Panel:
     case Kind::Artwork: {
-        auto* panel = new Panel(parent, spec.framed);
-        if (spec.picture)
-            panel->setPicture(QString::fromUtf8(spec.picture));
+        auto* panel = new Panel(parent, row.framed);
+        if (row.picture)
+            panel->setPicture(QString::fromUtf8(row.picture));
         return panel;
     }
     case Kind::Frame: return new QGroupBox(caption, parent);
@@ -212,17 +212,17 @@ QWidget* create(const ControlSpec& spec, QWidget* parent, int lane)
     return nullptr;
 }
 
-void dress(QWidget* widget, const ControlSpec& spec, QPoint pos, QSize size)
+void dress(QWidget* widget, const ControlSpec& row, QPoint pos, QSize size)
 {
     widget->setGeometry(QRect(pos, size));
-    if (spec.back) {
+    if (row.back) {
         if (auto* panel = qobject_cast<Panel*>(widget))
-            panel->setBackColor(*spec.back);
+            panel->setBackColor(*row.back);
         else
-            setBackColor(widget, *spec.back);
+            setBackColor(widget, *row.back);
     }
-    widget->setFont(fontFor(spec.font));
-    widget->setVisible(spec.visible);
+    widget->setFont(fontFor(row.font));
+    widget->setVisible(row.visible);
 }
 
 template <typename T, std::size_t N> void bindControls(std::array<T*, N>& target, const Registry& controls, const char* name)
@@ -241,8 +241,8 @@ template <typename T> void bindControls(T*& target, const Registry& controls, co
 
 QFont fontFor(FontRole role)
 {
-    const FontSpec spec = fontSpec(role);
-    return japaneseFont(spec.family, spec.pixelSize, spec.bold);
+    const FontSpec font = fontSpec(role);
+    return japaneseFont(font.family, font.pixelSize, font.bold);
 }
 
 QString form1Caption()
@@ -262,23 +262,23 @@ void buildForm1Controls(Form1& form)
 
     Registry controls;
     controls["Picture1"] = {form.Picture1};
-    for (const ControlSpec& spec : layoutTable()) {
-        auto& instances = controls[spec.name];
-        for (int lane = 0; lane < spec.count; ++lane) {
-            const auto& containers = controls.at(spec.container);
+    for (const ControlSpec& row : layoutTable()) {
+        auto& instances = controls[row.name];
+        for (int lane = 0; lane < row.count; ++lane) {
+            const auto& containers = controls.at(row.container);
             QWidget* parent = childArea(containers.at(std::min<int>(lane, int(containers.size()) - 1)));
-            if (spec.kind == Kind::DigitKeys) {
+            if (row.kind == Kind::DigitKeys) {
                 instances.resize(kDigitKeyCount);
                 for (int digit = 0; digit <= 9; ++digit) {
                     auto* key = new CommandButton(QString::number(digit), parent);
-                    dress(key, spec, spec.pos[lane] + QPoint(36 * digit, 0), spec.size[lane]);
+                    dress(key, row, row.pos[lane] + QPoint(36 * digit, 0), row.size[lane]);
                     instances[digitKeyIndex(lane, digit)] = key;
                 }
                 continue;
             }
-            QWidget* widget = create(spec, parent, lane);
-            widget->setObjectName(QStringLiteral("%1_%2").arg(QString::fromUtf8(spec.name)).arg(lane));
-            dress(widget, spec, spec.pos[lane], spec.size[lane]);
+            QWidget* widget = create(row, parent, lane);
+            widget->setObjectName(QStringLiteral("%1_%2").arg(QString::fromUtf8(row.name)).arg(lane));
+            dress(widget, row, row.pos[lane], row.size[lane]);
             instances.push_back(widget);
         }
     }
