@@ -112,18 +112,6 @@ void say(const std::string& text)
 // at the end of this file, which stands in front of the C library's for the whole program.
 std::atomic<long> fileWrites{0};
 
-// The shortest text with at most nine decimals that the check takes as the expected answer.
-std::string rightAnswerText(float expected)
-{
-    for (int places = 0; places <= 9; ++places) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*f", places, double(expected));
-        if (isRight(judgedValue(text), expected))
-            return text;
-    }
-    return {};
-}
-
 using Handler = void (Form1::*)(int);
 const Handler kLevelButtons[] = {&Form1::Command1_Click,  &Form1::Command3_Click,  &Form1::Command4_Click,
                                  &Form1::Command9_Click,  &Form1::Command12_Click, &Form1::Command13_Click,
@@ -207,7 +195,7 @@ private:
     {
         const int lane = index + 1;
         const int n = int(form_.module1.slot(lane, counterSlot()));
-        std::string text = rightAnswerText(form_.module1.slot(lane, answerSlot(n)));
+        std::string text = pupilText(form_.module1.slot(lane, answerSlot(n))).toStdString();
         if (text.empty() || random_() % 3 == 0)
             text = std::to_string(random_() % 100);
         form_.Command7_Click(index);

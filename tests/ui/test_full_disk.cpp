@@ -125,13 +125,7 @@ std::string rightAnswer(Form1& form, int index)
 {
     const int lane = index + 1;
     const float expected = form.module1.slot(lane, answerSlot(int(form.module1.slot(lane, counterSlot()))));
-    for (int places = 0; places <= 9; ++places) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.*f", places, double(expected));
-        if (isRight(judgedValue(text), expected))
-            return text;
-    }
-    return {};
+    return pupilText(expected).toStdString();
 }
 
 // Types an answer on the lane's keypad.
