@@ -21,7 +21,7 @@
 namespace {
 
 const std::string kOffscreen = std::string("offscreen:configfile=") + OFFSCREEN_CONFIG;
-const std::string kErrorLog = "probe-errors.log";  // in the working folder
+const std::string kErrorLog = "probe-errors.log"; // in the working folder
 
 } // namespace
 
@@ -54,7 +54,7 @@ int main(int argc, char* argv[])
 
     std::cerr << "bench: handlers...\n";
     qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(kOffscreen));
-    int qtArgc = 1;  // the options above are not Qt's
+    int qtArgc = 1; // the options above are not Qt's
     QApplication app(qtArgc, argv);
     setUpTestApplication();
     measureDrill(table);

@@ -26,13 +26,13 @@
 
 namespace {
 
-constexpr double kHandlerGoal = 0.005;      // seconds
-constexpr double kViewerGoal = 0.200;       // a 10 MiB file shown in the viewer
-constexpr double kPauseShareGoal = 1.0;     // per cent of one processor: the pause should sleep
-constexpr int kRuns = 200;                  // of the quick figures
+constexpr double kHandlerGoal = 0.005;  // seconds
+constexpr double kViewerGoal = 0.200;   // a 10 MiB file shown in the viewer
+constexpr double kPauseShareGoal = 1.0; // per cent of one processor: the pause should sleep
+constexpr int kRuns = 200;              // of the quick figures
 constexpr int kGeneratorRuns = 20000;
 constexpr int kViewerRuns = 7;
-constexpr int kPauseRuns = 5;               // 1 to 2 seconds each
+constexpr int kPauseRuns = 5; // 1 to 2 seconds each
 constexpr std::uintmax_t kLargeRecordFile = 10u << 20;
 
 const std::string kHandlerGoalText = "< " + std::to_string(int(kHandlerGoal * 1000)) + " ms";
@@ -179,10 +179,9 @@ void measureRecordLine(Table& table, const std::filesystem::path& folder)
 void writeLargeRecordFile(const std::filesystem::path& file, std::uintmax_t size)
 {
     std::string block;
-    for (const std::string& line : {headerLine("たろう"), levelStartLine(8, "10:15:30"),
-                                    answerLine("3.5 + 1.3 X 7.2 = ", "12.86", true, 42, 30),
-                                    answerLine("0.2 X 5.6 ＋ 3.4 X 5.6 = ", "20.16", false, 95, 53),
-                                    menuReturnLine("10:18:02")})
+    for (const std::string& line :
+         {headerLine("たろう"), levelStartLine(8, "10:15:30"), answerLine("3.5 + 1.3 X 7.2 = ", "12.86", true, 42, 30),
+          answerLine("0.2 X 5.6 ＋ 3.4 X 5.6 = ", "20.16", false, 95, 53), menuReturnLine("10:18:02")})
         block += toCp932(line) + "\r\n";
     std::string bytes;
     while (bytes.size() < size)
@@ -202,7 +201,7 @@ void measureViewer(Table& table, const std::filesystem::path& folder)
     if (!QTest::qWaitForWindowExposed(&viewer))
         std::fprintf(stderr, "bench: the viewer was not exposed; paint times may be missing\n");
     viewer.setFolder(folder.string() + "/", folder, {name});
-    viewer.File1->setCurrentRow(0);  // chooses it, which reads it once
+    viewer.File1->setCurrentRow(0); // chooses it, which reads it once
     QCoreApplication::processEvents();
 
     Samples samples;
@@ -260,7 +259,7 @@ void measureDrill(Table& table)
         measureStart(table, *drill->form, *drill->platform, "Start, with a copy folder");
     }
     {
-        DrillFixture files;  // only for its fresh folder
+        DrillFixture files; // only for its fresh folder
         measureViewer(table, files.recordsFolder());
     }
     table.section("Mark pause (real platform)");

@@ -1,8 +1,7 @@
 // The drill's start-up exactly as its main does it, ended once the window shows painted.
-#include "first_paint.h"
-
 #include "app/application.h"
 #include "app/form1.h"
+#include "first_paint.h"
 #include "platform/platform.h"
 
 #include <QApplication>

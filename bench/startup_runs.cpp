@@ -1,21 +1,20 @@
 #include "startup_runs.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <ctime>
-#include <optional>
-
 extern char** environ;
 
 namespace {
 
-constexpr double kStartupGoal = 1.2;  // times the floor
+constexpr double kStartupGoal = 1.2; // times the floor
 constexpr double kMemoryGoal = 1.3;
 
 long long monotonicNanoseconds()
@@ -26,8 +25,8 @@ long long monotonicNanoseconds()
 }
 
 struct ProbeRun {
-    double painted = 0;     // seconds from exec to the painted window
-    double exited = 0;      // seconds from exec to the end of the process
+    double painted = 0; // seconds from exec to the painted window
+    double exited = 0;  // seconds from exec to the end of the process
     double peakMebibytes = 0;
 };
 
@@ -146,7 +145,8 @@ void measureStartup(Table& table, const Screen& screen, int runs, const std::str
     table.add("floor (one QWidget + QLabel): exec → painted", floor.painted, Unit::Seconds, "");
     if (!drill.painted.empty() && !floor.painted.empty()) {
         const double ratio = drill.painted.median() / floor.painted.median();
-        table.addSingle("drill / floor, exec → painted (medians)", ratio, Unit::Ratio, startupGoal, ratio <= kStartupGoal);
+        table.addSingle("drill / floor, exec → painted (medians)", ratio, Unit::Ratio, startupGoal,
+                        ratio <= kStartupGoal);
     }
     table.add("drill: exec → exit", drill.exited, Unit::Seconds, "");
     table.add("floor: exec → exit", floor.exited, Unit::Seconds, "");

@@ -12,15 +12,9 @@ double Samples::median() const
     return sorted.size() % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
 }
 
-double Samples::min() const
-{
-    return *std::min_element(values_.begin(), values_.end());
-}
+double Samples::min() const { return *std::min_element(values_.begin(), values_.end()); }
 
-double Samples::max() const
-{
-    return *std::max_element(values_.begin(), values_.end());
-}
+double Samples::max() const { return *std::max_element(values_.begin(), values_.end()); }
 
 std::string formatValue(double value, Unit unit)
 {
@@ -36,15 +30,9 @@ std::string formatValue(double value, Unit unit)
         else
             std::snprintf(text, sizeof text, "%.3f s", value);
         break;
-    case Unit::Mebibytes:
-        std::snprintf(text, sizeof text, "%.1f MiB", value);
-        break;
-    case Unit::Ratio:
-        std::snprintf(text, sizeof text, "%.2f×", value);
-        break;
-    case Unit::Percent:
-        std::snprintf(text, sizeof text, "%.2f %%", value);
-        break;
+    case Unit::Mebibytes: std::snprintf(text, sizeof text, "%.1f MiB", value); break;
+    case Unit::Ratio: std::snprintf(text, sizeof text, "%.2f×", value); break;
+    case Unit::Percent: std::snprintf(text, sizeof text, "%.2f %%", value); break;
     }
     return text;
 }
@@ -53,10 +41,7 @@ namespace {
 
 const std::vector<std::string> kHeadings{"figure", "median", "min", "max", "runs", "goal", "met"};
 
-std::string verdict(std::optional<bool> met)
-{
-    return met ? (*met ? "yes" : "NO") : "";
-}
+std::string verdict(std::optional<bool> met) { return met ? (*met ? "yes" : "NO") : ""; }
 
 // Columns are as wide as their widest text in characters (every character used here is one
 // column wide in a terminal).
@@ -67,10 +52,7 @@ std::size_t columnsOf(const std::string& text)
 
 } // namespace
 
-void Table::section(const std::string& title)
-{
-    rows_.push_back({Kind::Section, {title}});
-}
+void Table::section(const std::string& title) { rows_.push_back({Kind::Section, {title}}); }
 
 void Table::add(const std::string& figure, const Samples& samples, Unit unit, const std::string& goal,
                 std::optional<bool> met)
@@ -127,13 +109,9 @@ void Table::print(std::ostream& out) const
     out << std::string(total, '-') << '\n';
     for (const Row& row : rows_) {
         switch (row.kind) {
-        case Kind::Section:
-            out << row.cells[0] << '\n';
-            break;
-        case Kind::Figure:
-            line(row.cells);
-            break;
-        case Kind::Missing:  // the reason runs over the number columns
+        case Kind::Section: out << row.cells[0] << '\n'; break;
+        case Kind::Figure: line(row.cells); break;
+        case Kind::Missing: // the reason runs over the number columns
             out << row.cells[0] << std::string(widths[0] - columnsOf(row.cells[0]) + 2, ' ') << row.cells[1]
                 << "  (goal " << row.cells[2] << ")\n";
             break;

@@ -1,11 +1,11 @@
 // RECDRV.DAT reading on arbitrary bytes.
 
-#include <cstdint>
-#include <string>
-
 #include "fuzz_support.h"
 #include "records/config.h"
 #include "records/cp932.h"
+
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string oneLine(std::string_view bytes)
     return line;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string second = oneLine(rest.substr(firstSize, secondSize / 2));
     const std::string_view trailer = rest.substr(firstSize + secondSize / 2);
     if (firstEnd == "\r" && second.empty() && secondEnd == "\n")
-        return 0;  // CR and LF side by side are one line end, not two
+        return 0; // CR and LF side by side are one line end, not two
 
     std::string file = first;
     file += firstEnd;

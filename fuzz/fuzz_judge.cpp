@@ -1,11 +1,11 @@
 // The judging rule's number reader on arbitrary typed text.
 
+#include "answer/judge.h"
+#include "fuzz_support.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
-
-#include "answer/judge.h"
-#include "fuzz_support.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ std::string withoutSkipped(std::string_view text)
     return clean;
 }
 
-bool same(double a, double b) { return a == b; }  // +0 and -0 alike; a NaN is never the same
+bool same(double a, double b) { return a == b; } // +0 and -0 alike; a NaN is never the same
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,12 +1,12 @@
 // The records viewer's line reader and code page 932 decoding on arbitrary file bytes.
 
-#include <algorithm>
-#include <cstdint>
-#include <string>
-
 #include "fuzz_support.h"
 #include "records/cp932.h"
 #include "records/line_reader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -22,7 +22,7 @@ std::string crEnds(std::string_view bytes)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

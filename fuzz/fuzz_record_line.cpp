@@ -1,16 +1,15 @@
 // Record lines and file names built from arbitrary pupil names and typed answers.
 
-#include <fuzzer/FuzzedDataProvider.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <string>
-
 #include "fuzz_support.h"
 #include "problems/generator.h"
 #include "records/cp932.h"
 #include "records/record_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <string>
 
 namespace {
 
@@ -30,7 +29,8 @@ bool roundTrips(const std::string& text) { return fromCp932(toCp932(text)) == te
 std::string field(std::string_view text)
 {
     std::string out(text);
-    std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return out;
 }
 
@@ -66,7 +66,7 @@ void checkFileName(const std::string& name)
     FUZZ_CHECK(recordFileName("", name, "2026/12/11", "14:35:09") == part + "_1211_1435.REC");
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

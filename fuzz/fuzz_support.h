@@ -9,12 +9,12 @@
 #include <string_view>
 
 // Unlike assert, stays in optimised builds; abort() makes libFuzzer keep the input.
-#define FUZZ_CHECK(condition)                                                                   \
-    do {                                                                                        \
-        if (!(condition)) {                                                                     \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                       \
-        }                                                                                       \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                         \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (false)
 
 inline std::string_view bytesOf(const unsigned char* data, std::size_t size)
@@ -30,7 +30,7 @@ inline bool isValidUtf8(std::string_view text)
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
         std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+        unsigned char low = 0x80, high = 0xBF; // range of the second byte
         if (lead < 0x80) {
             length = 1;
         } else if (lead >= 0xC2 && lead <= 0xDF) {

@@ -29,7 +29,7 @@ namespace {
 
 // ---------------------------------------------------------------- palette
 
-const QColor kInk(70, 50, 45);           // outline of every figure
+const QColor kInk(70, 50, 45); // outline of every figure
 const QColor kEye(45, 35, 35);
 const QColor kMouth(190, 60, 70);
 const QColor kTongue(255, 140, 150);
@@ -44,10 +44,7 @@ const QColor kHairBrown(150, 95, 55);
 
 // ---------------------------------------------------------------- drawing helpers
 
-QPen inkPen(qreal width)
-{
-    return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+QPen inkPen(qreal width) { return QPen(kInk, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
 // A flat shape with the dark cartoon outline.
 void drawShape(QPainter& p, const QPainterPath& path, const QColor& fill, qreal ink)
@@ -148,8 +145,8 @@ void drawFace(QPainter& p, QPointF c, qreal r, Expression mood)
         p.setPen(QPen(kEye, std::max(1.4, 0.07 * r), Qt::SolidLine, Qt::RoundCap));
         for (const int side : {-1, 1}) {
             const QPointF e = c + QPointF(side * eyeX, eyeY);
-            p.drawPath(curve(e + QPointF(-0.13 * r, 0.04 * r), e + QPointF(0, -0.16 * r),
-                             e + QPointF(0.13 * r, 0.04 * r)));
+            p.drawPath(
+                curve(e + QPointF(-0.13 * r, 0.04 * r), e + QPointF(0, -0.16 * r), e + QPointF(0.13 * r, 0.04 * r)));
         }
     } else {
         for (const int side : {-1, 1}) {
@@ -165,23 +162,21 @@ void drawFace(QPainter& p, QPointF c, qreal r, Expression mood)
     // nose: a tiny soft arc
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(200, 130, 110), std::max(1.0, 0.045 * r), Qt::SolidLine, Qt::RoundCap));
-    p.drawPath(curve(c + QPointF(-0.05 * r, 0.27 * r), c + QPointF(0, 0.32 * r),
-                     c + QPointF(0.05 * r, 0.27 * r)));
+    p.drawPath(curve(c + QPointF(-0.05 * r, 0.27 * r), c + QPointF(0, 0.32 * r), c + QPointF(0.05 * r, 0.27 * r)));
 
     const qreal mouthY = 0.43 * r;
     const qreal lineWidth = std::max(1.3, 0.055 * r);
     if (mood == Expression::Smile) {
         p.setPen(QPen(kEye, lineWidth, Qt::SolidLine, Qt::RoundCap));
-        p.drawPath(curve(c + QPointF(-0.2 * r, mouthY), c + QPointF(0, mouthY + 0.24 * r),
-                         c + QPointF(0.2 * r, mouthY)));
+        p.drawPath(
+            curve(c + QPointF(-0.2 * r, mouthY), c + QPointF(0, mouthY + 0.24 * r), c + QPointF(0.2 * r, mouthY)));
         return;
     }
     // open mouth: flat top, round bottom, a tongue peeking out
     const qreal half = (mood == Expression::Laugh) ? 0.26 * r : 0.22 * r;
     const qreal depth = (mood == Expression::Laugh) ? 0.36 * r : 0.3 * r;
     QPainterPath mouth(c + QPointF(-half, mouthY));
-    mouth.cubicTo(c + QPointF(-half, mouthY + depth), c + QPointF(half, mouthY + depth),
-                  c + QPointF(half, mouthY));
+    mouth.cubicTo(c + QPointF(-half, mouthY + depth), c + QPointF(half, mouthY + depth), c + QPointF(half, mouthY));
     mouth.closeSubpath();
     p.setPen(QPen(kEye, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(kMouth);
@@ -201,7 +196,7 @@ struct Kid {
     QColor hair;
     QColor shirt;
     Hair style;
-    QColor accent;  // ribbon, hair band or cap colour
+    QColor accent; // ribbon, hair band or cap colour
 };
 
 // The hair behind the head: pigtails, a ponytail or the back of a bob.
@@ -210,8 +205,7 @@ void drawBackHair(QPainter& p, QPointF c, qreal r, const Kid& kid, qreal ink)
     switch (kid.style) {
     case Hair::Bob: {
         QPainterPath back;
-        back.addRoundedRect(QRectF(c.x() - 1.12 * r, c.y() - 0.9 * r, 2.24 * r, 1.55 * r), 0.5 * r,
-                            0.5 * r);
+        back.addRoundedRect(QRectF(c.x() - 1.12 * r, c.y() - 0.9 * r, 2.24 * r, 1.55 * r), 0.5 * r, 0.5 * r);
         drawShape(p, back, kid.hair, ink);
         break;
     }
@@ -221,8 +215,7 @@ void drawBackHair(QPainter& p, QPointF c, qreal r, const Kid& kid, qreal ink)
             const QPointF top = c + QPointF(side * 0.82 * r, -0.25 * r);
             const QPointF tip = c + QPointF(side * 1.42 * r, 0.95 * r);
             QPainterPath tail(top);
-            tail.cubicTo(top + QPointF(side * 0.85 * r, 0.05 * r), tip + QPointF(side * 0.25 * r, -0.3 * r),
-                         tip);
+            tail.cubicTo(top + QPointF(side * 0.85 * r, 0.05 * r), tip + QPointF(side * 0.25 * r, -0.3 * r), tip);
             tail.cubicTo(tip + QPointF(-side * 0.35 * r, -0.05 * r), top + QPointF(0, 0.6 * r), top);
             drawShape(p, tail, kid.hair, ink);
         }
@@ -238,8 +231,7 @@ void drawBackHair(QPainter& p, QPointF c, qreal r, const Kid& kid, qreal ink)
     }
     case Hair::Short:
     case Hair::Spiky:
-    case Hair::Cap:
-        break;
+    case Hair::Cap: break;
     }
 }
 
@@ -288,9 +280,7 @@ QPainterPath hairRegion(QPointF c, qreal r, Hair style)
         region.lineTo(c.x() + 1.3 * r, top);
         break;
     }
-    case Hair::Cap:
-        region.addRect(QRectF(c.x() - 1.3 * r, top, 2.6 * r, 1.6 * r - 0.35 * r));
-        break;
+    case Hair::Cap: region.addRect(QRectF(c.x() - 1.3 * r, top, 2.6 * r, 1.6 * r - 0.35 * r)); break;
     }
     region.closeSubpath();
     return region;
@@ -305,9 +295,8 @@ void drawKidHead(QPainter& p, QPointF c, qreal r, const Kid& kid, Expression moo
     if (kid.style == Hair::Spiky) {
         // tufts sticking up above the crown
         QPainterPath tufts(c + QPointF(-0.8 * r, -0.5 * r));
-        const std::array<QPointF, 7> tips = {QPointF(-0.85, -1.05), QPointF(-0.45, -0.95),
-                                             QPointF(-0.3, -1.3),   QPointF(0.05, -1.05),
-                                             QPointF(0.3, -1.35),   QPointF(0.5, -1.0),
+        const std::array<QPointF, 7> tips = {QPointF(-0.85, -1.05), QPointF(-0.45, -0.95), QPointF(-0.3, -1.3),
+                                             QPointF(0.05, -1.05),  QPointF(0.3, -1.35),   QPointF(0.5, -1.0),
                                              QPointF(0.9, -1.0)};
         for (std::size_t k = 0; k < tips.size(); ++k) {
             tufts.lineTo(c + tips[k] * r);
@@ -341,8 +330,8 @@ void drawKidHead(QPainter& p, QPointF c, qreal r, const Kid& kid, Expression moo
         drawShape(p, ellipsePath(c + QPointF(0, -0.98 * r), 0.1 * r, 0.07 * r), kid.accent.darker(120), ink);
         // a strip of hair showing under the cap at the sides
         for (const int side : {-1, 1}) {
-            QPainterPath burn = skull.intersected(
-                ellipsePath(c + QPointF(side * 1.0 * r, -0.2 * r), 0.22 * r, 0.3 * r));
+            QPainterPath burn =
+                skull.intersected(ellipsePath(c + QPointF(side * 1.0 * r, -0.2 * r), 0.22 * r, 0.3 * r));
             drawShape(p, burn, kid.hair, ink);
         }
         return;
@@ -353,8 +342,8 @@ void drawKidHead(QPainter& p, QPointF c, qreal r, const Kid& kid, Expression moo
     // a soft shine on the hair
     p.setPen(QPen(QColor(255, 255, 255, 90), std::max(1.5, 0.08 * r), Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
-    p.drawPath(curve(c + QPointF(-0.55 * r, -0.62 * r), c + QPointF(-0.25 * r, -0.88 * r),
-                     c + QPointF(0.1 * r, -0.82 * r)));
+    p.drawPath(
+        curve(c + QPointF(-0.55 * r, -0.62 * r), c + QPointF(-0.25 * r, -0.88 * r), c + QPointF(0.1 * r, -0.82 * r)));
 
     if (kid.style == Hair::Pigtails) {
         for (const int side : {-1, 1}) {
@@ -411,19 +400,18 @@ QImage drawPerfect()
     const int width = 761;
     const int height = 217;
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);  // shows only in the hairline seams between rays
+    image.fill(Qt::white); // shows only in the hairline seams between rays
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
     // Twenty rays from the lower-left corner, in ten bright colours twice over;
     // their ends are spread evenly along the top and right edges.
     const std::array<QColor, 10> rays = {
-        QColor(255, 70, 70),   QColor(255, 150, 40), QColor(255, 220, 0),  QColor(150, 220, 40),
-        QColor(40, 200, 90),   QColor(30, 200, 200), QColor(60, 160, 255), QColor(90, 100, 240),
-        QColor(170, 90, 230),  QColor(255, 90, 190)};
+        QColor(255, 70, 70),  QColor(255, 150, 40), QColor(255, 220, 0),  QColor(150, 220, 40), QColor(40, 200, 90),
+        QColor(30, 200, 200), QColor(60, 160, 255), QColor(90, 100, 240), QColor(170, 90, 230), QColor(255, 90, 190)};
     const QPointF origin(0, height);
     const qreal edge = width + height;
-    auto edgePoint = [&](qreal t) {  // t from 0 (top-left) to 1 (bottom-right)
+    auto edgePoint = [&](qreal t) { // t from 0 (top-left) to 1 (bottom-right)
         const qreal s = t * edge;
         return s <= width ? QPointF(s, 0) : QPointF(width, s - width);
     };
@@ -435,7 +423,7 @@ QImage drawPerfect()
         const qreal to = qreal(k + 1) / count;
         ray.lineTo(edgePoint(from));
         if (from * edge < width && to * edge > width) {
-            ray.lineTo(width, 0);  // this ray takes in the top-right corner
+            ray.lineTo(width, 0); // this ray takes in the top-right corner
         }
         ray.lineTo(edgePoint(to));
         ray.closeSubpath();
@@ -712,17 +700,33 @@ QImage drawChildren()
         qreal radius;
         Kid kid;
         Expression mood;
-        int armUp;  // -1 left arm, 1 right arm, 0 none
+        int armUp; // -1 left arm, 1 right arm, 0 none
     };
     const std::array<Place, 7> group = {{
         // back row
-        {{36, 62}, 21, {kSkinLight, kHairBrown, QColor(120, 200, 90), Hair::Ponytail, QColor(255, 200, 40)}, Expression::Laugh, -1},
+        {{36, 62},
+         21,
+         {kSkinLight, kHairBrown, QColor(120, 200, 90), Hair::Ponytail, QColor(255, 200, 40)},
+         Expression::Laugh,
+         -1},
         {{84, 50}, 21, {kSkinTan, kHairBlack, QColor(255, 170, 50), Hair::Spiky, QColor()}, Expression::Grin, 0},
-        {{131, 50}, 21, {kSkinLight, kHairDark, QColor(190, 130, 230), Hair::Bob, QColor(255, 120, 160)}, Expression::Grin, 0},
-        {{178, 62}, 21, {kSkinTan, kHairBlack, QColor(80, 200, 200), Hair::Cap, QColor(240, 70, 70)}, Expression::Laugh, 1},
+        {{131, 50},
+         21,
+         {kSkinLight, kHairDark, QColor(190, 130, 230), Hair::Bob, QColor(255, 120, 160)},
+         Expression::Grin,
+         0},
+        {{178, 62},
+         21,
+         {kSkinTan, kHairBlack, QColor(80, 200, 200), Hair::Cap, QColor(240, 70, 70)},
+         Expression::Laugh,
+         1},
         // front row
         {{46, 140}, 26, {kSkinTan, kHairBlack, QColor(80, 150, 240), Hair::Short, QColor()}, Expression::Grin, -1},
-        {{106.5, 132}, 27, {kSkinLight, kHairDark, QColor(255, 130, 160), Hair::Pigtails, QColor(255, 220, 60)}, Expression::Laugh, 0},
+        {{106.5, 132},
+         27,
+         {kSkinLight, kHairDark, QColor(255, 130, 160), Hair::Pigtails, QColor(255, 220, 60)},
+         Expression::Laugh,
+         0},
         {{167, 140}, 26, {kSkinLight, kHairBrown, QColor(250, 220, 70), Hair::Short, QColor()}, Expression::Grin, 1},
     }};
 
@@ -746,11 +750,10 @@ QImage drawChildren()
 }
 
 // The classic 16-colour palette, which the window icon keeps to.
-const QList<QRgb> kClassicPalette = {
-    qRgb(0, 0, 0),     qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-    qRgb(0, 0, 128),   qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-    qRgb(128, 128, 128), qRgb(255, 0, 0), qRgb(0, 255, 0),   qRgb(255, 255, 0),
-    qRgb(0, 0, 255),   qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+const QList<QRgb> kClassicPalette = {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+                                     qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+                                     qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+                                     qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
 const int kGreen = 2;
 const int kOlive = 3;
 const int kYellow = 11;
@@ -760,22 +763,10 @@ const int kYellow = 11;
 QImage drawIcon()
 {
     const std::array<const char*, 16> pixels = {
-        "oooooooooooooooo",
-        "oyyyyyyyyyyyyyyo",
-        "oyyyyyyyyyyyyyyo",
-        "oyyggyyyyygggyyo",
-        "oygggyyyyggyggyo",
-        "oyyggyyyyyyyggyo",
-        "oyyggyyyyyyyggyo",
-        "oyyggyyyyyyggyyo",
-        "oyyggyyyyyggyyyo",
-        "oyyggyyyyggyyyyo",
-        "oyyggyyyyggyyyyo",
-        "oyyggyggygggggyo",
-        "oyyggyggygggggyo",
-        "oyyyyyyyyyyyyyyo",
-        "oyyyyyyyyyyyyyyo",
-        "oooooooooooooooo",
+        "oooooooooooooooo", "oyyyyyyyyyyyyyyo", "oyyyyyyyyyyyyyyo", "oyyggyyyyygggyyo",
+        "oygggyyyyggyggyo", "oyyggyyyyyyyggyo", "oyyggyyyyyyyggyo", "oyyggyyyyyyggyyo",
+        "oyyggyyyyyggyyyo", "oyyggyyyyggyyyyo", "oyyggyyyyggyyyyo", "oyyggyggygggggyo",
+        "oyyggyggygggggyo", "oyyyyyyyyyyyyyyo", "oyyyyyyyyyyyyyyo", "oooooooooooooooo",
     };
     QImage image(16, 16, QImage::Format_Indexed8);
     image.setColorTable(kClassicPalette);
@@ -796,8 +787,8 @@ bool saveIco(const QImage& icon, const QString& path)
     const int side = 16;
     const quint32 headerSize = 40;
     const quint32 paletteSize = 16 * 4;
-    const quint32 pixelSize = side * side / 2;  // two pixels a byte
-    const quint32 maskSize = side * 4;          // one bit a pixel, rows padded to 4 bytes
+    const quint32 pixelSize = side * side / 2; // two pixels a byte
+    const quint32 maskSize = side * 4;         // one bit a pixel, rows padded to 4 bytes
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
@@ -814,13 +805,13 @@ bool saveIco(const QImage& icon, const QString& path)
     for (const QRgb colour : kClassicPalette) {
         out << quint8(qBlue(colour)) << quint8(qGreen(colour)) << quint8(qRed(colour)) << quint8(0);
     }
-    for (int y = side - 1; y >= 0; --y) {  // bottom row first
+    for (int y = side - 1; y >= 0; --y) { // bottom row first
         for (int x = 0; x < side; x += 2) {
             out << quint8(icon.pixelIndex(x, y) << 4 | icon.pixelIndex(x + 1, y));
         }
     }
     for (quint32 k = 0; k < maskSize; ++k) {
-        out << quint8(0);  // every pixel opaque
+        out << quint8(0); // every pixel opaque
     }
     return out.status() == QDataStream::Ok && file.flush();
 }
@@ -836,7 +827,7 @@ bool save(const QImage& image, const QDir& folder, const char* name)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

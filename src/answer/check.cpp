@@ -17,17 +17,14 @@ const QString kEmptyAnswerMessage = QStringLiteral("こたえをタイプして�
 constexpr int kCheckAttempts = 10;
 constexpr int kTriesPerProblem = 3;
 
-QString repeated(const QString& text, int times)
-{
-    return times > 0 ? text.repeated(times) : QString();
-}
+QString repeated(const QString& text, int times) { return times > 0 ? text.repeated(times) : QString(); }
 
 } // namespace
 
 // What earlier attempts of one check have already done, so that trying again never writes a
 // line twice or counts a try twice.
 struct Form1::CheckProgress {
-    int tries = 0;  // the problem's tries, this one included, once its line is written
+    int tries = 0; // the problem's tries, this one included, once its line is written
     bool recordWritten = false;
     bool copyWritten = false;
 };

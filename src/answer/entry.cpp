@@ -15,23 +15,11 @@ void Form1::Command6_Click(int Index)
 }
 
 // The point key appends a point whatever the text holds; the check judges the result.
-void Form1::Command11_Click(int Index)
-{
-    Text1[Index]->setText(Text1[Index]->text() + QStringLiteral("."));
-}
+void Form1::Command11_Click(int Index) { Text1[Index]->setText(Text1[Index]->text() + QStringLiteral(".")); }
 
 // The erase key clears the whole answer.
-void Form1::Command7_Click(int Index)
-{
-    Text1[Index]->clear();
-}
+void Form1::Command7_Click(int Index) { Text1[Index]->clear(); }
 
-void Form1::Text1_Click(int Index)
-{
-    ProblemDisplay::colorAnswerBox(*Text1[Index]);
-}
+void Form1::Text1_Click(int Index) { ProblemDisplay::colorAnswerBox(*Text1[Index]); }
 
-void Form1::Picture8_Click(int Index)
-{
-    Text2[Index]->setFocus();
-}
+void Form1::Picture8_Click(int Index) { Text2[Index]->setFocus(); }

@@ -20,23 +20,23 @@ long long magnitude(std::string_view mantissa, std::string_view exponentDigits, 
     long long exponent = 0;
     for (const char ch : exponentDigits) {
         exponent = exponent * 10 + (ch - '0');
-        if (exponent > 1'000'000'000)  // far beyond any double; stop before overflowing
+        if (exponent > 1'000'000'000) // far beyond any double; stop before overflowing
             break;
     }
     if (negativeExponent)
         exponent = -exponent;
 
     const auto first = mantissa.find_first_not_of("0.");
-    if (first == std::string_view::npos)  // zero is never out of range
+    if (first == std::string_view::npos) // zero is never out of range
         return 0;
     const auto point = std::min(mantissa.find('.'), mantissa.size());
     // 0 for the units digit, 1 for the tens, -1 for the tenths.
-    const long long leading = first < point ? static_cast<long long>(point - first) - 1
-                                            : -static_cast<long long>(first - point);
+    const long long leading =
+        first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
     return leading + exponent;
 }
 
-}  // namespace
+} // namespace
 
 double leadingNumber(std::string_view text)
 {
@@ -90,8 +90,10 @@ double leadingNumber(std::string_view text)
     const char* first = clean.data() + mantissaStart;
     if (std::from_chars(first, clean.data() + end, value).ec == std::errc::result_out_of_range) {
         const std::string_view mantissa(first, mantissaEnd - mantissaStart);
-        const std::string_view exponentDigits(clean.data() + exponentStart, end > mantissaEnd ? end - exponentStart : 0);
-        value = magnitude(mantissa, exponentDigits, negativeExponent) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        const std::string_view exponentDigits(clean.data() + exponentStart,
+                                              end > mantissaEnd ? end - exponentStart : 0);
+        value =
+            magnitude(mantissa, exponentDigits, negativeExponent) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     return negative ? -value : value;
 }

@@ -29,10 +29,7 @@ Form1::Form1(Platform& platform) : QWidget(nullptr), module1(platform, *this), p
 
 Form1::~Form1() = default;
 
-void Form1::buildControls()
-{
-    buildForm1Controls(*this);
-}
+void Form1::buildControls() { buildForm1Controls(*this); }
 
 namespace {
 

@@ -29,34 +29,34 @@ public:
     // The drawing surface that holds every other control.
     Surface* Picture1 = nullptr;
     // Top bar.
-    QLabel* Label1 = nullptr;                         // title line
-    QPushButton* Command20 = nullptr;                 // opens the records viewer
-    std::array<QPushButton*, 1> Command8{};           // quit
+    QLabel* Label1 = nullptr;               // title line
+    QPushButton* Command20 = nullptr;       // opens the records viewer
+    std::array<QPushButton*, 1> Command8{}; // quit
     // Name panel of each lane and its contents.
-    std::array<Panel*, 3> Picture8{};                 // name panel
-    std::array<QLabel*, 3> Label3{};                  // "type your name" line
-    std::array<QLineEdit*, 3> Text2{};                // name box
-    std::array<QGroupBox*, 3> Frame1{};               // problems per set
+    std::array<Panel*, 3> Picture8{};                             // name panel
+    std::array<QLabel*, 3> Label3{};                              // "type your name" line
+    std::array<QLineEdit*, 3> Text2{};                            // name box
+    std::array<QGroupBox*, 3> Frame1{};                           // problems per set
     std::array<QRadioButton*, 3> Option1{}, Option2{}, Option3{}; // 5, 8 and 10 problems
-    std::array<QPushButton*, 3> Command19{};          // Start
+    std::array<QPushButton*, 3> Command19{};                      // Start
     // Level menu of each lane: one button per level.
     std::array<Panel*, 3> Picture5{};
-    std::array<QPushButton*, 3> Command1{}, Command3{}, Command4{}, Command9{}, Command12{},
-        Command13{}, Command14{}, Command15{}, Command16{}, Command17{};
+    std::array<QPushButton*, 3> Command1{}, Command3{}, Command4{}, Command9{}, Command12{}, Command13{}, Command14{},
+        Command15{}, Command16{}, Command17{};
     // Keypad of each lane, the answer box, Check and the menu button.
-    std::array<Panel*, 3> Picture6{};                 // keypad panel
-    std::array<QPushButton*, 30> Command6{};          // digit keys, ten per lane
-    std::array<QPushButton*, 3> Command11{};          // decimal point key
-    std::array<QPushButton*, 3> Command7{};           // erase key
-    std::array<QLineEdit*, 3> Text1{};                // answer box
-    std::array<QPushButton*, 3> Command5{};           // Check
-    std::array<QPushButton*, 3> Command18{};          // back to the level menu
+    std::array<Panel*, 3> Picture6{};        // keypad panel
+    std::array<QPushButton*, 30> Command6{}; // digit keys, ten per lane
+    std::array<QPushButton*, 3> Command11{}; // decimal point key
+    std::array<QPushButton*, 3> Command7{};  // erase key
+    std::array<QLineEdit*, 3> Text1{};       // answer box
+    std::array<QPushButton*, 3> Command5{};  // Check
+    std::array<QPushButton*, 3> Command18{}; // back to the level menu
     // Result panels.
-    std::array<Panel*, 3> Picture9{};                 // set without misses
-    std::array<QPushButton*, 3> Command10{};          // its menu button
-    std::array<Panel*, 3> Picture7{};                 // set finished with misses
-    std::array<QLabel*, 3> Label2{};                  // count of right and missed problems
-    std::array<QPushButton*, 3> Command2{};           // its menu button
+    std::array<Panel*, 3> Picture9{};        // set without misses
+    std::array<QPushButton*, 3> Command10{}; // its menu button
+    std::array<Panel*, 3> Picture7{};        // set finished with misses
+    std::array<QLabel*, 3> Label2{};         // count of right and missed problems
+    std::array<QPushButton*, 3> Command2{};  // its menu button
     // Artwork beside the lanes.
     Panel* Picture2 = nullptr;
     Panel* Picture3 = nullptr;

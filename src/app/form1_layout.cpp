@@ -27,14 +27,14 @@ struct FontSpec {
 FontSpec fontSpec(FontRole role)
 {
     switch (role) {
-    case FontRole::Window: return {"ＭＳ Ｐ明朝", 35, true};        // 26.25 pt
-    case FontRole::Surface: return {"ＭＳ ゴシック", 32, false};    // 24 pt
-    case FontRole::Title: return {"ＭＳ Ｐ明朝", 32, true};         // 24 pt
-    case FontRole::ViewRecords: return {"ＭＳ Ｐ明朝", 21, true};   // 15.75 pt
-    case FontRole::Large: return {"ＭＳ Ｐ明朝", 29, true};         // 21.75 pt
-    case FontRole::Medium: return {"ＭＳ Ｐ明朝", 24, true};        // 18 pt
+    case FontRole::Window: return {"ＭＳ Ｐ明朝", 35, true};         // 26.25 pt
+    case FontRole::Surface: return {"ＭＳ ゴシック", 32, false};     // 24 pt
+    case FontRole::Title: return {"ＭＳ Ｐ明朝", 32, true};          // 24 pt
+    case FontRole::ViewRecords: return {"ＭＳ Ｐ明朝", 21, true};    // 15.75 pt
+    case FontRole::Large: return {"ＭＳ Ｐ明朝", 29, true};          // 21.75 pt
+    case FontRole::Medium: return {"ＭＳ Ｐ明朝", 24, true};         // 18 pt
     case FontRole::MediumGothic: return {"ＭＳ ゴシック", 24, true}; // 18 pt
-    case FontRole::Small: return {"ＭＳ Ｐ明朝", 19, true};         // 14.25 pt
+    case FontRole::Small: return {"ＭＳ Ｐ明朝", 19, true};          // 14.25 pt
     }
     return {"ＭＳ Ｐ明朝", 35, true};
 }
@@ -46,15 +46,15 @@ struct ControlSpec {
     const char* name;
     Kind kind;
     const char* container;
-    int count;                       // 3 for a control per lane, 1 for one control
+    int count; // 3 for a control per lane, 1 for one control
     std::array<QPoint, 3> pos;
     std::array<QSize, 3> size;
-    std::optional<QColor> back;      // none: the platform's colour
+    std::optional<QColor> back; // none: the platform's colour
     FontRole font;
     const char* caption;
     bool visible;
-    const char* picture = nullptr;   // resource of the artwork
-    bool framed = true;              // panels: the sunken frame
+    const char* picture = nullptr; // resource of the artwork
+    bool framed = true;            // panels: the sunken frame
 };
 
 template <typename T> constexpr std::array<T, 3> same(T value) { return {value, value, value}; }
@@ -68,6 +68,8 @@ const std::vector<ControlSpec>& layoutTable()
     using K = Kind;
     using F = FontRole;
     namespace C = Colors;
+    // One row per control: kept as the table it is.
+    // clang-format off
     static const std::vector<ControlSpec> table = {
         // Top bar.
         {"Label1", K::Label, "Picture1", 1, same(QPoint{8, 4}), same(QSize{368, 37}), C::kTitleCyan, F::Title,
@@ -149,6 +151,7 @@ const std::vector<ControlSpec>& layoutTable()
         {"Picture4", K::Artwork, "Picture1", 1, same(QPoint{772, 484}), same(QSize{213, 227}), C::kSurfaceBack,
          F::Window, "", true, ":/art/children.png", false},
     };
+    // clang-format on
     return table;
 }
 
@@ -159,6 +162,7 @@ struct Stacked {
     const char* name;
     int index;
 };
+// clang-format off
 constexpr Stacked kStackingOrder[] = {
     {"Picture8", 0}, {"Picture8", 1}, {"Picture8", 2}, {"Picture9", 2}, {"Picture9", 1}, {"Picture9", 0},
     {"Picture7", 2}, {"Picture7", 1}, {"Picture7", 0}, {"Picture5", 2}, {"Picture5", 1}, {"Command20", 0},
@@ -166,6 +170,7 @@ constexpr Stacked kStackingOrder[] = {
     {"Picture3", 0}, {"Picture2", 0}, {"Command18", 0}, {"Picture6", 1}, {"Command5", 1}, {"Command18", 1},
     {"Command18", 2}, {"Command5", 2}, {"Picture6", 2}, {"Text1", 2}, {"Text1", 1}, {"Label1", 0},
 };
+// clang-format on
 
 using Registry = std::map<std::string, std::vector<QWidget*>>;
 
@@ -225,7 +230,8 @@ void dress(QWidget* widget, const ControlSpec& row, QPoint pos, QSize size)
     widget->setVisible(row.visible);
 }
 
-template <typename T, std::size_t N> void bindControls(std::array<T*, N>& target, const Registry& controls, const char* name)
+template <typename T, std::size_t N>
+void bindControls(std::array<T*, N>& target, const Registry& controls, const char* name)
 {
     const auto& found = controls.at(name);
     for (std::size_t i = 0; i < N; ++i)

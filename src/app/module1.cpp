@@ -19,7 +19,7 @@ constexpr int kSecondsPerDay = 24 * 60 * 60;
 
 std::int32_t roundSeconds(double seconds)
 {
-    return std::int32_t(std::nearbyint(seconds));  // the default rounding mode: halves to even
+    return std::int32_t(std::nearbyint(seconds)); // the default rounding mode: halves to even
 }
 
 Module1::Module1(Platform& platform, Form1& form) : platform_(platform), form_(form)

@@ -31,22 +31,22 @@ class Module1 {
 public:
     Module1(Platform& platform, Form1& form);
 
-    std::int16_t CurrentLane = 0;                // lane served by the running level button or check
-    LaneTable<std::int16_t> LaneLevel{};         // level 1 to 10 of the current or last set
-    LaneTable<std::vector<float>> LaneProblems;  // the set's problem table (grows past problem 99)
-    LaneTable<std::string> LaneProblemText;      // expression as drawn, plus one blank (UTF-8)
-    LaneTable<std::int16_t> LaneQuota{};         // problems per set: 5, 8 or 10
-    LaneTable<std::int16_t> LaneMisses{};        // problems of the set answered wrongly at least once
-    LaneTable<std::int16_t> LaneRetry{};         // 1 once the current problem had a wrong answer
-    QString PromptText;                          // the instruction line above a problem
-    std::string RecordDrive = "A:\\";            // text in front of every record file name
-    std::string CopyFolder;                      // text in front of every copy file name; empty: no copies
-    LaneTable<std::string> LaneRecordFile;       // the lane's record file, as configured text
-    LaneTable<std::string> LaneCopyFile;         // the lane's copy file, when copies are made
-    LaneTable<std::int32_t> LaneStartTime{};     // seconds since midnight at the level's start
-    LaneTable<std::int32_t> LaneElapsed{};       // seconds from the level's start to the last UpdateElapsed
-    LaneTable<std::int32_t> LaneProblemStart{};  // LaneElapsed when the current problem was made
-    std::int16_t AutoMenu = 0;                   // 1 while the check runs the menu return itself
+    std::int16_t CurrentLane = 0;               // lane served by the running level button or check
+    LaneTable<std::int16_t> LaneLevel{};        // level 1 to 10 of the current or last set
+    LaneTable<std::vector<float>> LaneProblems; // the set's problem table (grows past problem 99)
+    LaneTable<std::string> LaneProblemText;     // expression as drawn, plus one blank (UTF-8)
+    LaneTable<std::int16_t> LaneQuota{};        // problems per set: 5, 8 or 10
+    LaneTable<std::int16_t> LaneMisses{};       // problems of the set answered wrongly at least once
+    LaneTable<std::int16_t> LaneRetry{};        // 1 once the current problem had a wrong answer
+    QString PromptText;                         // the instruction line above a problem
+    std::string RecordDrive = "A:\\";           // text in front of every record file name
+    std::string CopyFolder;                     // text in front of every copy file name; empty: no copies
+    LaneTable<std::string> LaneRecordFile;      // the lane's record file, as configured text
+    LaneTable<std::string> LaneCopyFile;        // the lane's copy file, when copies are made
+    LaneTable<std::int32_t> LaneStartTime{};    // seconds since midnight at the level's start
+    LaneTable<std::int32_t> LaneElapsed{};      // seconds from the level's start to the last UpdateElapsed
+    LaneTable<std::int32_t> LaneProblemStart{}; // LaneElapsed when the current problem was made
+    std::int16_t AutoMenu = 0;                  // 1 while the check runs the menu return itself
 
     // Makes, stores and draws the next problem of CurrentLane.
     void NextProblem();

@@ -120,10 +120,7 @@ void Form1::Command2_Click(int Index)
     module1.LaneMisses[Index + 1] = 0;
 }
 
-void Form1::Command10_Click(int Index)
-{
-    Picture9[Index]->hide();
-}
+void Form1::Command10_Click(int Index) { Picture9[Index]->hide(); }
 
 // Quit ends the program for every lane; every record line is already on the medium.
 void Form1::Command8_Click(int)

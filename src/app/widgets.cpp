@@ -97,9 +97,7 @@ bool Panel::eventFilter(QObject* watched, QEvent* event)
 
 Surface::Surface(QWidget* parent) : Panel(parent)
 {
-    static_cast<PanelClient*>(client())->paintContent = [this](QPainter& painter) {
-        painter.drawImage(0, 0, image_);
-    };
+    static_cast<PanelClient*>(client())->paintContent = [this](QPainter& painter) { painter.drawImage(0, 0, image_); };
     client()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -141,10 +139,7 @@ void Surface::print(const QString& text)
     client()->update();
 }
 
-int Surface::textWidth(const QString& text) const
-{
-    return QFontMetrics(font_, &image_).horizontalAdvance(text);
-}
+int Surface::textWidth(const QString& text) const { return QFontMetrics(font_, &image_).horizontalAdvance(text); }
 
 void Surface::fillRect(int x1, int y1, int x2, int y2, const QColor& color)
 {
@@ -154,7 +149,4 @@ void Surface::fillRect(int x1, int y1, int x2, int y2, const QColor& color)
     client()->update();
 }
 
-void Surface::refresh()
-{
-    client()->repaint();
-}
+void Surface::refresh() { client()->repaint(); }

@@ -50,11 +50,15 @@ public:
 
     explicit Surface(QWidget* parent);
 
-    void setBackColor(const QColor& color);   // also wipes the image to that colour
+    void setBackColor(const QColor& color); // also wipes the image to that colour
     void setForeColor(const QColor& color) { foreColor_ = color; }
     void setFillColor(const QColor& color) { fillColor_ = color; }
     void setFillStyle(FillStyle style) { fillStyle_ = style; }
-    void setCurrentPosition(int x, int y) { currentX_ = x; currentY_ = y; }
+    void setCurrentPosition(int x, int y)
+    {
+        currentX_ = x;
+        currentY_ = y;
+    }
     void setSurfaceFont(const QFont& font);
     QColor foreColor() const { return foreColor_; }
     FillStyle fillStyle() const { return fillStyle_; }

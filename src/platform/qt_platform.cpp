@@ -18,20 +18,11 @@ void Platform::markPause()
 
 QtPlatform::QtPlatform() = default;
 
-std::string QtPlatform::timeText()
-{
-    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
-}
+std::string QtPlatform::timeText() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString(); }
 
-std::string QtPlatform::dateText()
-{
-    return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")).toStdString();
-}
+std::string QtPlatform::dateText() { return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")).toStdString(); }
 
-double QtPlatform::secondsSinceMidnight()
-{
-    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-}
+double QtPlatform::secondsSinceMidnight() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
 
 namespace {
 
@@ -56,20 +47,14 @@ bool QtPlatform::askYesNo(const QString& text)
     return box.exec() == QMessageBox::Yes;
 }
 
-void QtPlatform::beep()
-{
-    QApplication::beep();
-}
+void QtPlatform::beep() { QApplication::beep(); }
 
 std::filesystem::path QtPlatform::programFolder()
 {
     return std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String());
 }
 
-void QtPlatform::quit()
-{
-    QCoreApplication::exit(0);
-}
+void QtPlatform::quit() { QCoreApplication::exit(0); }
 
 void QtPlatform::sleepTillNextSecond()
 {

@@ -10,5 +10,5 @@ double SeededRandom::next()
     // so the result is k / 2^53 for a whole k below 2^53: always below 1.
     const std::uint64_t high = engine_() >> 5;
     const std::uint64_t low = engine_() >> 6;
-    return static_cast<double>((high << 26) | low) / 9007199254740992.0;  // 2^53
+    return static_cast<double>((high << 26) | low) / 9007199254740992.0; // 2^53
 }

@@ -16,7 +16,7 @@ class SeededRandom final : public RandomSource {
 public:
     explicit SeededRandom(std::uint32_t seed = 0);
     void seed(std::uint32_t seed);
-    double next() override;  // uniform in [0, 1)
+    double next() override; // uniform in [0, 1)
 
 private:
     // The engine gives the same outputs under every standard library; the distributions do not,

@@ -7,10 +7,7 @@
 
 namespace {
 
-QString twoPlaces(int number)
-{
-    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char(' ')).right(2);
-}
+QString twoPlaces(int number) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char(' ')).right(2); }
 
 void setBoxColor(QLineEdit& box, const QColor& color)
 {
@@ -77,10 +74,7 @@ void placeAnswerBox(QLineEdit& box, int lane, int expressionWidth)
     box.move(kExpression.x() + expressionWidth + kAnswerBoxGap, bandTop(lane) + kAnswerBoxTop);
 }
 
-void colorAnswerBox(QLineEdit& box)
-{
-    setBoxColor(box, Colors::kAnswerPink);
-}
+void colorAnswerBox(QLineEdit& box) { setBoxColor(box, Colors::kAnswerPink); }
 
 void prepareAnswerBox(QLineEdit& box)
 {

@@ -11,15 +11,15 @@ class Surface;
 namespace ProblemLayout {
 constexpr int kBandHeight = 220;
 constexpr int bandTop(int lane) { return (lane - 1) * kBandHeight; }
-constexpr QRect kPanel{QPoint{20, 60}, QPoint{769, 259}};  // bounding box (20, 60) to (770, 260), far edges excluded
-constexpr int kPanelCorner = 30;                         // width and height of the corner ellipse
+constexpr QRect kPanel{QPoint{20, 60}, QPoint{769, 259}}; // bounding box (20, 60) to (770, 260), far edges excluded
+constexpr int kPanelCorner = 30;                          // width and height of the corner ellipse
 constexpr QPoint kHeader{30, 75};
 constexpr QPoint kPrompt{80, 120};
 constexpr QPoint kExpression{150, 160};
-constexpr int kAnswerBoxGap = 10;                        // between the end of the expression and the answer box
+constexpr int kAnswerBoxGap = 10; // between the end of the expression and the answer box
 constexpr int kAnswerBoxTop = 155;
-constexpr QPoint kMark{110, 160};                        // the red mark after a check, left of the expression
-constexpr int kMarkSize = 26;                            // the square wiped after the pause
+constexpr QPoint kMark{110, 160}; // the red mark after a check, left of the expression
+constexpr int kMarkSize = 26;     // the square wiped after the pause
 } // namespace ProblemLayout
 
 // The text of a new problem's header: level and number right-aligned in two places (a longer

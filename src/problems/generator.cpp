@@ -21,8 +21,8 @@ enum class ProductRule { None, MustNotEndInZero, MustEndInZero };
 
 struct LevelRule {
     int operandCount;
-    std::array<Draw, 3> draws;  // A, B, C
-    ProductRule productRule;    // about A * B
+    std::array<Draw, 3> draws; // A, B, C
+    ProductRule productRule;   // about A * B
     // The exact answer is numerator / 10^answerPlaces, made from whole numbers only.
     std::int64_t (*numerator)(std::int64_t a, std::int64_t b, std::int64_t c);
     int answerPlaces;
@@ -30,6 +30,7 @@ struct LevelRule {
     std::string_view layout;
 };
 
+// clang-format off
 constexpr std::array<LevelRule, 10> kLevels{{
     {2, {{{89, 11, 1}, {8, 2, 0}}}, ProductRule::None,
      [](auto a, auto b, auto) { return a * b; }, 1, "A X B ="},
@@ -53,13 +54,11 @@ constexpr std::array<LevelRule, 10> kLevels{{
     {3, {{{97, 2, 1}, {89, 11, 1}, {89, 11, 1}}}, ProductRule::None,
      [](auto a, auto b, auto c) { return (a + b) * c; }, 2, "A X C ＋ B X C ="},
 }};
+// clang-format on
 
 const LevelRule& levelRule(int level) { return kLevels.at(static_cast<std::size_t>(level - kLowestLevel)); }
 
-int& operandAt(Operands& operands, int index)
-{
-    return index == 0 ? operands.a : index == 1 ? operands.b : operands.c;
-}
+int& operandAt(Operands& operands, int index) { return index == 0 ? operands.a : index == 1 ? operands.b : operands.c; }
 
 int operandAt(const Operands& operands, int index)
 {
@@ -89,7 +88,7 @@ std::string shownOperand(int value, int places)
     return digits;
 }
 
-}  // namespace
+} // namespace
 
 int operandCount(int level) { return levelRule(level).operandCount; }
 

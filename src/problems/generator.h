@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/random.h"
+
 #include <span>
 #include <string>
-
-#include "platform/random.h"
 
 // Whole numbers as drawn; the level decides how many decimal places each shows.
 struct Operands {
@@ -14,8 +14,8 @@ struct Operands {
 
 struct Problem {
     Operands operands;
-    float answer = 0;        // the expected answer
-    std::string expression;  // UTF-8, exactly as drawn, e.g. "3.6 X 7 =" (no trailing blank)
+    float answer = 0;       // the expected answer
+    std::string expression; // UTF-8, exactly as drawn, e.g. "3.6 X 7 =" (no trailing blank)
 };
 
 constexpr int kLowestLevel = 1, kHighestLevel = 10;

@@ -1,10 +1,10 @@
 #include "records/config.h"
 
+#include "records/cp932.h"
+
 #include <fstream>
 #include <iterator>
 #include <optional>
-
-#include "records/cp932.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ std::optional<std::string_view> takeLine(std::string_view& rest)
     return line;
 }
 
-}  // namespace
+} // namespace
 
 RecordConfig parseRecordConfig(std::string_view bytes)
 {

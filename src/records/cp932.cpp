@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::string_view kMissingCharacter = "?";
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
 
 #ifndef _WIN32
 
@@ -65,7 +65,7 @@ std::string convert(const char* to, const char* from, std::string_view input, st
         return out;
     }
     out.resize(input.size() * outputPerInputByte + 8);
-    char* in = const_cast<char*>(input.data());  // iconv's signature; it does not write
+    char* in = const_cast<char*>(input.data()); // iconv's signature; it does not write
     std::size_t inLeft = input.size();
     std::size_t used = 0;
     while (inLeft > 0) {
@@ -110,7 +110,7 @@ bool neverStartsCp932(char c)
 
 #endif
 
-}  // namespace
+} // namespace
 
 #ifdef _WIN32
 
@@ -129,7 +129,8 @@ std::wstring widen(UINT codePage, DWORD flags, std::string_view text)
 
 std::string narrow(UINT codePage, const std::wstring& wide, const char* missing)
 {
-    const int size = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, missing, nullptr);
+    const int size =
+        WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, missing, nullptr);
     if (size <= 0) {
         return {};
     }
@@ -138,7 +139,7 @@ std::string narrow(UINT codePage, const std::wstring& wide, const char* missing)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 std::string toCp932(std::string_view utf8)
 {

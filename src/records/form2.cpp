@@ -26,10 +26,7 @@ struct Typeface {
     int pixelSize;
 };
 
-QFont fontOf(Typeface face)
-{
-    return japaneseFont(face.family, face.pixelSize);
-}
+QFont fontOf(Typeface face) { return japaneseFont(face.family, face.pixelSize); }
 
 // Where a control stands in the client area, and its font; none means the window's.
 struct Place {
@@ -42,9 +39,9 @@ const struct {
     Typeface window;
     Place Text1, Command1, File1;
 } kLayout = {
-    {"ＭＳ Ｐゴシック", 16},                                  // 12 pt
-    {{4, 4, 709, 725}, Typeface{"ＭＳ ゴシック", 19}},        // 14.25 pt
-    {{752, 4, 245, 65}, Typeface{"ＭＳ ゴシック", 32}},       // 24 pt
+    {"ＭＳ Ｐゴシック", 16},                            // 12 pt
+    {{4, 4, 709, 725}, Typeface{"ＭＳ ゴシック", 19}},  // 14.25 pt
+    {{752, 4, 245, 65}, Typeface{"ＭＳ ゴシック", 32}}, // 24 pt
     {{752, 76, 245, 374}, std::nullopt},
 };
 
@@ -55,10 +52,7 @@ void place(QWidget* control, const Place& where)
         control->setFont(fontOf(*where.font));
 }
 
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 bool isRecordFileName(std::string_view name)
 {
@@ -133,7 +127,7 @@ std::optional<std::vector<std::string>> recordFileNames(const std::filesystem::p
     // Each name with its sort key: the name in lower case, then the name itself.
     std::vector<std::pair<std::string, std::string>> keyed;
     for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        std::error_code unreadable;  // an entry that cannot be examined is left out
+        std::error_code unreadable; // an entry that cannot be examined is left out
         if (!entries->is_regular_file(unreadable))
             continue;
         const std::u8string name = entries->path().filename().u8string();
@@ -171,7 +165,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
     place(Text1, kLayout.Text1);
 
     Command1 = new QPushButton(QStringLiteral("もどる"), this);
-    Command1->setAutoDefault(false);  // Enter in the list must not close the viewer
+    Command1->setAutoDefault(false); // Enter in the list must not close the viewer
     place(Command1, kLayout.Command1);
 
     // A file is read when its name is chosen, by mouse or keys; a click on the name already
@@ -237,15 +231,12 @@ void Form2::showFile(const std::filesystem::path& file, std::size_t limit)
             bytes.resize(lastCr);
     }
     QString text = textBoxText(viewerText(bytes));
-    bytes = std::string();  // a large file need not be held twice over
+    bytes = std::string(); // a large file need not be held twice over
     // Setting the text puts the cursor and the view on the first line.
     Text1->setPlainText(text);
 }
 
-void Form2::Command1_Click()
-{
-    hide();
-}
+void Form2::Command1_Click() { hide(); }
 
 bool Form2::eventFilter(QObject* watched, QEvent* event)
 {

@@ -22,9 +22,9 @@ class Form2 : public QDialog {
 public:
     explicit Form2(QWidget* parent = nullptr);
 
-    QPlainTextEdit* Text1 = nullptr;  // the chosen file's text
-    QPushButton* Command1 = nullptr;  // "もどる"
-    QListWidget* File1 = nullptr;     // the record files
+    QPlainTextEdit* Text1 = nullptr; // the chosen file's text
+    QPushButton* Command1 = nullptr; // "もどる"
+    QListWidget* File1 = nullptr;    // the record files
 
     // Size and place: over the main window.
     void Form_Load();

@@ -5,8 +5,7 @@
 namespace {
 
 // Calls take(line) for every line of bytes; the one place of the rule for what ends a line.
-template <typename Take>
-void forEachRecordLine(std::string_view bytes, Take take)
+template <typename Take> void forEachRecordLine(std::string_view bytes, Take take)
 {
     std::size_t start = 0;
     while (start < bytes.size()) {
@@ -23,7 +22,7 @@ void forEachRecordLine(std::string_view bytes, Take take)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string_view> splitRecordLines(std::string_view bytes)
 {

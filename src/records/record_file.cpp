@@ -1,15 +1,15 @@
 #include "records/record_file.h"
 
+#include "records/cp932.h"
+
 #include <cerrno>
 #include <string>
-
-#include "records/cp932.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,10 +36,7 @@ int openOnce(const std::filesystem::path& file, int flags)
     return _wopen(file.c_str(), flags | _O_WRONLY | _O_APPEND | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
-FileSize fileSize(int fd)
-{
-    return _filelengthi64(fd);
-}
+FileSize fileSize(int fd) { return _filelengthi64(fd); }
 
 bool writeSome(int fd, const char*& data, std::size_t& left)
 {
@@ -52,25 +49,13 @@ bool writeSome(int fd, const char*& data, std::size_t& left)
     return true;
 }
 
-bool flushToMedium(int fd)
-{
-    return _commit(fd) == 0;
-}
+bool flushToMedium(int fd) { return _commit(fd) == 0; }
 
-void cutBack(int fd, FileSize size)
-{
-    _chsize_s(fd, size);
-}
+void cutBack(int fd, FileSize size) { _chsize_s(fd, size); }
 
-void closeFile(int fd)
-{
-    _close(fd);
-}
+void closeFile(int fd) { _close(fd); }
 
-void removeFile(const std::filesystem::path& file)
-{
-    _wremove(file.c_str());
-}
+void removeFile(const std::filesystem::path& file) { _wremove(file.c_str()); }
 
 void syncFolderOf(const std::filesystem::path&)
 {
@@ -81,8 +66,7 @@ void syncFolderOf(const std::filesystem::path&)
 
 using FileSize = off_t;
 
-template <typename Call>
-auto retryOnSignal(Call call)
+template <typename Call> auto retryOnSignal(Call call)
 {
     decltype(call()) result;
     do {
@@ -94,8 +78,8 @@ auto retryOnSignal(Call call)
 int openOnce(const std::filesystem::path& file, int flags)
 {
     // O_NONBLOCK keeps a FIFO in the way from hanging the program; a regular file ignores it.
-    const int fd = retryOnSignal(
-        [&] { return ::open(file.c_str(), flags | O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644); });
+    const int fd =
+        retryOnSignal([&] { return ::open(file.c_str(), flags | O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644); });
     struct stat status {};
     if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
         ::close(fd);
@@ -138,10 +122,7 @@ void closeFile(int fd)
     ::close(fd);
 }
 
-void removeFile(const std::filesystem::path& file)
-{
-    ::unlink(file.c_str());
-}
+void removeFile(const std::filesystem::path& file) { ::unlink(file.c_str()); }
 
 // A new file's name lives in its folder, which must reach the medium too, or a
 // power cut can lose the file. Best effort: some file systems cannot sync a folder.
@@ -206,7 +187,7 @@ bool writeWholeFile(const std::filesystem::path& file, std::string_view utf8Line
         const bool written = writeLineBytes(fd, bytes);
         closeFile(fd);
         if (!written && created) {
-            removeFile(file);  // leave no empty file that this call made
+            removeFile(file); // leave no empty file that this call made
         } else if (created) {
             syncFolderOf(file);
         }
@@ -216,7 +197,7 @@ bool writeWholeFile(const std::filesystem::path& file, std::string_view utf8Line
     }
 }
 
-}  // namespace
+} // namespace
 
 bool appendRecordLine(const std::filesystem::path& file, std::string_view utf8Line)
 {
@@ -228,10 +209,7 @@ bool rewriteRecordFile(const std::filesystem::path& file, std::string_view utf8L
     return writeWholeFile(file, utf8Line, true);
 }
 
-OpenRecordFile::~OpenRecordFile()
-{
-    close();
-}
+OpenRecordFile::~OpenRecordFile() { close(); }
 
 bool OpenRecordFile::open(const std::filesystem::path& file)
 {
@@ -260,10 +238,7 @@ bool OpenRecordFile::writeLine(std::string_view utf8Line)
     }
 }
 
-bool OpenRecordFile::isOpen() const
-{
-    return descriptor_ >= 0;
-}
+bool OpenRecordFile::isOpen() const { return descriptor_ >= 0; }
 
 void OpenRecordFile::close()
 {

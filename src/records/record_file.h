@@ -20,12 +20,12 @@ bool rewriteRecordFile(const std::filesystem::path& file, std::string_view utf8L
 class OpenRecordFile {
 public:
     OpenRecordFile() = default;
-    ~OpenRecordFile();  // closes
+    ~OpenRecordFile(); // closes
     OpenRecordFile(const OpenRecordFile&) = delete;
     OpenRecordFile& operator=(const OpenRecordFile&) = delete;
 
-    bool open(const std::filesystem::path& file);  // closes a file already open first
-    bool writeLine(std::string_view utf8Line);     // false when no file is open
+    bool open(const std::filesystem::path& file); // closes a file already open first
+    bool writeLine(std::string_view utf8Line);    // false when no file is open
     bool isOpen() const;
     void close();
 

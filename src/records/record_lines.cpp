@@ -1,8 +1,8 @@
 #include "records/record_lines.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cctype>
+#include <iterator>
 
 namespace {
 
@@ -73,7 +73,7 @@ std::string_view piece(std::string_view text, std::size_t pos, std::size_t count
     return pos < text.size() ? text.substr(pos, count) : std::string_view();
 }
 
-}  // namespace
+} // namespace
 
 std::string headerLine(std::string_view name)
 {
@@ -149,11 +149,11 @@ std::string recordFileName(std::string_view folder, std::string_view name, std::
     std::string file(folder);
     file += fileNamePart(name);
     file += '_';
-    file += piece(dateText, 5, 2);       // month
-    file += piece(dateText, dayPos, 2);  // day
+    file += piece(dateText, 5, 2);      // month
+    file += piece(dateText, dayPos, 2); // day
     file += '_';
-    file += piece(timeText, 0, 2);  // hour
-    file += piece(timeText, 3, 2);  // minute
+    file += piece(timeText, 0, 2); // hour
+    file += piece(timeText, 3, 2); // minute
     file += kRecordExtension;
     return file;
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 
 std::string headerLine(std::string_view name);
-std::string levelStartLine(int level, std::string_view timeText);  // level 1 to 10
+std::string levelStartLine(int level, std::string_view timeText); // level 1 to 10
 std::string menuReturnLine(std::string_view timeText);
 std::string answerLine(std::string_view problemText, std::string_view typed, bool right, long total, long spent);
 

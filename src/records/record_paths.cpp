@@ -5,12 +5,9 @@
 #ifndef _WIN32
 namespace {
 
-bool isAsciiLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-}  // namespace
+} // namespace
 #endif
 
 std::optional<std::filesystem::path> resolveRecordPath(std::string_view text,

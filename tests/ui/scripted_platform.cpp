@@ -10,10 +10,7 @@ void ScriptedPlatform::setClock(int hours, int minutes, double seconds)
     now_ = hours * 3600 + minutes * 60 + seconds;
 }
 
-void ScriptedPlatform::advance(double seconds)
-{
-    now_ = std::fmod(now_ + seconds, 86400.0);
-}
+void ScriptedPlatform::advance(double seconds) { now_ = std::fmod(now_ + seconds, 86400.0); }
 
 std::string ScriptedPlatform::timeText()
 {

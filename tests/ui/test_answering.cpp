@@ -2,12 +2,10 @@
 // a set with its result panels, the menu and quit buttons, a record medium that goes away
 // in the middle of a set, and input that arrives during the pause after a mark.
 
-#include "ui_support.h"
-
 #include "answer/keypad.h"
-
 #include "records/cp932.h"
 #include "records/record_paths.h"
+#include "ui_support.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -40,10 +38,7 @@ QStringList linesOf(const std::filesystem::path& file)
     return lines;
 }
 
-QString clockText(ScriptedPlatform& platform)
-{
-    return QString::fromStdString(platform.timeText());
-}
+QString clockText(ScriptedPlatform& platform) { return QString::fromStdString(platform.timeText()); }
 
 int openDescriptors()
 {
@@ -99,7 +94,7 @@ struct Pupil {
     Form1& form;
     ScriptedPlatform& clock;
     std::filesystem::path folder;
-    int i;  // control index; the lane is i + 1
+    int i; // control index; the lane is i + 1
 
     int lane() const { return i + 1; }
     Module1& state() { return form.module1; }
@@ -142,10 +137,7 @@ struct Pupil {
     QStringList lines() { return linesOf(recordFile()); }
 };
 
-Pupil pupilOf(DrillFixture& drill, int i)
-{
-    return Pupil{*drill.form, *drill.platform, drill.folder(), i};
-}
+Pupil pupilOf(DrillFixture& drill, int i) { return Pupil{*drill.form, *drill.platform, drill.folder(), i}; }
 
 QString answerLine(const QString& problem, const QString& typed, bool right, int total, int spent)
 {
@@ -155,10 +147,7 @@ QString answerLine(const QString& problem, const QString& typed, bool right, int
         .arg(spent);
 }
 
-QString menuLine(const QString& time)
-{
-    return QStringLiteral("レベル01,'メニューへもどる','%1'").arg(time);
-}
+QString menuLine(const QString& time) { return QStringLiteral("レベル01,'メニューへもどる','%1'").arg(time); }
 
 } // namespace
 
@@ -214,13 +203,18 @@ void TestAnswering::everyDigitKeyWritesItsOwnLane()
 void TestAnswering::pointAndEraseKeys_data()
 {
     QTest::addColumn<int>("i");
-    QTest::addColumn<QString>("keys");  // digits, "." for the point key, "E" for the erase key
+    QTest::addColumn<QString>("keys"); // digits, "." for the point key, "E" for the erase key
     QTest::addColumn<QString>("shown");
-    QTest::newRow("point on empty box") << 0 << "." << ".";
-    QTest::newRow("point twice") << 1 << ".." << "..";
-    QTest::newRow("3 point 6") << 2 << "3.6" << "3.6";
-    QTest::newRow("then erase") << 2 << "3.6E" << "";
-    QTest::newRow("erase, then a digit") << 1 << "25E7" << "7";
+    QTest::newRow("point on empty box") << 0 << "."
+                                        << ".";
+    QTest::newRow("point twice") << 1 << ".."
+                                 << "..";
+    QTest::newRow("3 point 6") << 2 << "3.6"
+                               << "3.6";
+    QTest::newRow("then erase") << 2 << "3.6E"
+                                << "";
+    QTest::newRow("erase, then a digit") << 1 << "25E7"
+                                         << "7";
 }
 
 void TestAnswering::pointAndEraseKeys()
@@ -298,9 +292,9 @@ void TestAnswering::rightAtTheFirstTry()
     drill.platform->advance(12);
     pupil.check(QStringLiteral("25.2"));
 
-    QCOMPARE(pupil.lines(), (QStringList{QStringLiteral("ミルテカ 'たろう'"),
-                                         QStringLiteral("レベル01,'スタート','10:00:00'"),
-                                         answerLine(problem, "25.2", true, 12, 12)}));
+    QCOMPARE(pupil.lines(),
+             (QStringList{QStringLiteral("ミルテカ 'たろう'"), QStringLiteral("レベル01,'スタート','10:00:00'"),
+                          answerLine(problem, "25.2", true, 12, 12)}));
     QCOMPARE(pupil.markOf(1), float(RightFirstTry));
     QCOMPARE(pupil.triesOf(1), 1.0f);
     QCOMPARE(pupil.problem(), 2);
@@ -332,7 +326,7 @@ void TestAnswering::wrongWrongRight()
     QCOMPARE(pupil.problem(), 1);
     QCOMPARE(drill.form->module1.LaneMisses[3], 1);
 
-    drill.platform->advance(4);  // the pause took two seconds: now 10:00:09
+    drill.platform->advance(4); // the pause took two seconds: now 10:00:09
     pupil.check(QStringLiteral("25.20"));
     QCOMPARE(pupil.answerText(), QString());
     QCOMPARE(pupil.problem(), 1);
@@ -342,9 +336,9 @@ void TestAnswering::wrongWrongRight()
     pupil.check(QStringLiteral("25.2"));
 
     const QStringList lines = pupil.lines();
-    QCOMPARE(lines.mid(2), (QStringList{answerLine(problem, "252", false, 3, 3),
-                                        answerLine(problem, "25.20", false, 9, 9),
-                                        answerLine(problem, "25.2", true, 13, 13)}));
+    QCOMPARE(lines.mid(2),
+             (QStringList{answerLine(problem, "252", false, 3, 3), answerLine(problem, "25.20", false, 9, 9),
+                          answerLine(problem, "25.2", true, 13, 13)}));
     QCOMPARE(pupil.markOf(1), float(RightLater));
     QCOMPARE(pupil.triesOf(1), 3.0f);
     QCOMPARE(drill.form->module1.LaneMisses[3], 1);
@@ -377,12 +371,17 @@ void TestAnswering::emptyAnswerChangesNothing()
 void TestAnswering::wholeSet_data()
 {
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QString>("caption");  // empty: the panel without misses
-    QTest::newRow("no miss") << "R R R R R" << "";
-    QTest::newRow("one right at the second try") << "WR R R R R" << "出題数(5) ○○○○×";
-    QTest::newRow("two missed, grouped") << "R WWR R WR R" << "出題数(5) ○○○××";
-    QTest::newRow("last problem given up") << "R R R R WWW R" << "出題数(6) ○○○○○×";
-    QTest::newRow("first given up, five still end it") << "WWW R R R R" << "出題数(5) ○○○○×";
+    QTest::addColumn<QString>("caption"); // empty: the panel without misses
+    QTest::newRow("no miss") << "R R R R R"
+                             << "";
+    QTest::newRow("one right at the second try") << "WR R R R R"
+                                                 << "出題数(5) ○○○○×";
+    QTest::newRow("two missed, grouped") << "R WWR R WR R"
+                                         << "出題数(5) ○○○××";
+    QTest::newRow("last problem given up") << "R R R R WWW R"
+                                           << "出題数(6) ○○○○○×";
+    QTest::newRow("first given up, five still end it") << "WWW R R R R"
+                                                       << "出題数(5) ○○○○×";
 }
 
 void TestAnswering::wholeSet()
@@ -450,7 +449,7 @@ void TestAnswering::levelStartForgetsMissesOfASetLeftEarly()
     form.Command1[0]->click();
     pupil.check(pupil.wrongText());
     QCOMPARE(form.module1.LaneMisses[1], 1);
-    form.Command18[0]->click();  // Yes
+    form.Command18[0]->click(); // Yes
     QVERIFY(!form.Picture5[0]->isHidden());
 
     form.Command4[0]->click();
@@ -494,9 +493,9 @@ void TestAnswering::menuYesFromLevel7()
 
     form.Command18[2]->click();
     QCOMPARE(drill.platform->questions, QStringList{kMenuQuestion});
-    QCOMPARE(pupil.lines(), (QStringList{QStringLiteral("ミルテカ 'たろう'"),
-                                         QStringLiteral("レベル07,'スタート','10:00:00'"),
-                                         menuLine(QStringLiteral("10:05:07"))}));
+    QCOMPARE(pupil.lines(),
+             (QStringList{QStringLiteral("ミルテカ 'たろう'"), QStringLiteral("レベル07,'スタート','10:00:00'"),
+                          menuLine(QStringLiteral("10:05:07"))}));
     QCOMPARE(linesOf(pupil.copyFile()), pupil.lines());
     QVERIFY(!form.Picture5[2]->isHidden());
 }
@@ -536,7 +535,7 @@ void TestAnswering::recordFolderGoneMidSet()
     Pupil pupil{form, *drill.platform, drill.folder(), 0};
     pupil.start(QStringLiteral("たろう"));
     form.Command1[0]->click();
-    pupil.check(pupil.rightText());  // a first check, so the mark's drawing has set itself up
+    pupil.check(pupil.rightText()); // a first check, so the mark's drawing has set itself up
     const int pausesBefore = drill.platform->pauses;
 
     std::filesystem::remove_all(drill.recordsFolder());
@@ -608,7 +607,9 @@ void TestAnswering::inputDuringThePauseWaitsForIt()
     // Both pupils press keys while the mark shows; at the pause's last moment none has shown.
     QStringList duringPause;
     drill.platform->duringPause = [&] {
-        auto press = [](QPushButton* key) { QMetaObject::invokeMethod(key, &QPushButton::click, Qt::QueuedConnection); };
+        auto press = [](QPushButton* key) {
+            QMetaObject::invokeMethod(key, &QPushButton::click, Qt::QueuedConnection);
+        };
         press(form.Command6[digitKeyIndex(1, 7)]);
         press(form.Command6[digitKeyIndex(0, 5)]);
         press(form.Command6[digitKeyIndex(1, 3)]);

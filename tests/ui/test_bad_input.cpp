@@ -2,10 +2,9 @@
 // odd RECDRV.DAT files, and record files that the viewer cannot read as text. For each case the
 // table says what is written and what is shown; none may crash, hang or lose a line.
 
-#include "ui_support.h"
-
 #include "records/cp932.h"
 #include "records/form2.h"
+#include "ui_support.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -39,15 +38,9 @@ std::set<std::string> entriesUnder(const fs::path& folder)
     return entries;
 }
 
-QString decoded(const std::string& bytes)
-{
-    return QString::fromStdString(fromCp932(bytes));
-}
+QString decoded(const std::string& bytes) { return QString::fromStdString(fromCp932(bytes)); }
 
-fs::path pathOf(const QString& text)
-{
-    return fs::path(text.toStdString());
-}
+fs::path pathOf(const QString& text) { return fs::path(text.toStdString()); }
 
 // What a paste puts into a text box.
 void paste(QLineEdit* box, const QString& text)
@@ -87,8 +80,8 @@ private slots:
 void TestBadInput::names_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("fileName");  // in records/; empty: Start does nothing
-    QTest::addColumn<QString>("header");    // the first line, as read back
+    QTest::addColumn<QString>("fileName"); // in records/; empty: Start does nothing
+    QTest::addColumn<QString>("header");   // the first line, as read back
 
     const QString tenThousand(10000, QLatin1Char('A'));
     QTest::newRow("empty") << QString() << QString() << QString();
@@ -102,8 +95,8 @@ void TestBadInput::names_data()
                                   << QStringLiteral("ミルテカ '../../TARO'");
     QTest::newRow("CR LF") << QStringLiteral("TA\r\nRO") << QStringLiteral("TA__RO") + kStartStamp
                            << QStringLiteral("ミルテカ 'TA  RO'");
-    QTest::newRow("not in code page 932") << QStringLiteral("𠮷😀") << QStringLiteral("𠮷😀") + kStartStamp
-                                          << QStringLiteral("ミルテカ '?\?'");
+    QTest::newRow("not in code page 932")
+        << QStringLiteral("𠮷😀") << QStringLiteral("𠮷😀") + kStartStamp << QStringLiteral("ミルテカ '?\?'");
     QTest::newRow("right-to-left mark") << QStringLiteral("\u200FTARO") << QStringLiteral("\u200FTARO") + kStartStamp
                                         << QStringLiteral("ミルテカ '?TARO'");
 }
@@ -142,15 +135,14 @@ void TestBadInput::names()
 
     form.Command1_Click(0);
     QVERIFY(f.platform->messages.isEmpty());
-    QCOMPARE(decoded(readFile(record)),
-             header + QStringLiteral("\r\nレベル01,'スタート','10:00:00'\r\n"));
+    QCOMPARE(decoded(readFile(record)), header + QStringLiteral("\r\nレベル01,'スタート','10:00:00'\r\n"));
 }
 
 void TestBadInput::typedAnswers_data()
 {
-    QTest::addColumn<QString>("typed");  // pasted into the answer box
-    QTest::addColumn<QString>("field");  // the answer as its line holds it, read back
-    QTest::addColumn<QString>("mark");   // empty: not judged
+    QTest::addColumn<QString>("typed"); // pasted into the answer box
+    QTest::addColumn<QString>("field"); // the answer as its line holds it, read back
+    QTest::addColumn<QString>("mark");  // empty: not judged
 
     const QString digits(10000, QLatin1Char('7'));
     QTest::newRow("right, for comparison") << QStringLiteral("25.2") << QStringLiteral("25.2") << QStringLiteral("○");
@@ -170,8 +162,8 @@ void TestBadInput::typedAnswers_data()
     QTest::newRow("right, then a character code page 932 lacks")
         << QStringLiteral("25.2𠮷") << QStringLiteral("25.2?") << QStringLiteral("○");
     QTest::newRow("emoji") << QStringLiteral("😀") << QStringLiteral("?") << QStringLiteral("×");
-    QTest::newRow("right-to-left mark first") << QStringLiteral("\u200F25.2") << QStringLiteral("?25.2")
-                                             << QStringLiteral("×");
+    QTest::newRow("right-to-left mark first")
+        << QStringLiteral("\u200F25.2") << QStringLiteral("?25.2") << QStringLiteral("×");
 }
 
 // Whatever is pasted into the answer box is judged by the leading number and written whole on
@@ -207,8 +199,8 @@ void TestBadInput::typedAnswers()
     }
     QVERIFY(f.platform->messages.isEmpty());
     QCOMPARE(f.platform->beeps, 1);
-    const QString line = QStringLiteral("'") + problem +
-                         QStringLiteral("','") + field + QStringLiteral("',") + mark + QStringLiteral(",0,0'\r\n");
+    const QString line = QStringLiteral("'") + problem + QStringLiteral("','") + field + QStringLiteral("',") + mark +
+                         QStringLiteral(",0,0'\r\n");
     QCOMPARE(decoded(after.substr(before.size())), line);
     // A right answer brings problem 2; a wrong one leaves problem 1 with an empty box.
     QCOMPARE(form.module1.slot(1, counterSlot()), mark == QStringLiteral("○") ? 2.0f : 1.0f);
@@ -222,28 +214,27 @@ void TestBadInput::recdrv_data()
     QTest::addColumn<bool>("isFolder");       // RECDRV.DAT is a folder, so it cannot be read
     QTest::addColumn<QString>("recordDrive"); // as read at start-up
     QTest::addColumn<QString>("copyFolder");
-    QTest::addColumn<QString>("recordFile");  // where Start writes; empty: the floppy message, nothing made
+    QTest::addColumn<QString>("recordFile"); // where Start writes; empty: the floppy message, nothing made
 
     const QString taro = QStringLiteral("TARO") + kStartStamp;
-    QTest::newRow("ordinary, for comparison") << QByteArray("records/\r\ncopies/\r\n") << false
-                                              << QStringLiteral("records/") << QStringLiteral("copies/")
-                                              << QStringLiteral("records/") + taro;
+    QTest::newRow("ordinary, for comparison")
+        << QByteArray("records/\r\ncopies/\r\n") << false << QStringLiteral("records/") << QStringLiteral("copies/")
+        << QStringLiteral("records/") + taro;
     // A NUL cannot be part of a file name: the medium counts as missing.
     QTest::newRow("binary bytes") << QByteArray("rec\0ords/\r\n\x1A\x81", 13) << false
-                                  << QString::fromUtf8("rec\0ords/", 9) << QStringLiteral("\x1A\uFFFD")
-                                  << QString();
-    QTest::newRow("bytes that are no text") << QByteArray("\xFF\xFE\x80\r\n") << false
-                                            << QStringLiteral("\uFFFD\uFFFD\uFFFD") << QString()
-                                            << QStringLiteral("\uFFFD\uFFFD\uFFFD") + taro;
+                                  << QString::fromUtf8("rec\0ords/", 9) << QStringLiteral("\x1A\uFFFD") << QString();
+    QTest::newRow("bytes that are no text")
+        << QByteArray("\xFF\xFE\x80\r\n") << false << QStringLiteral("\uFFFD\uFFFD\uFFFD") << QString()
+        << QStringLiteral("\uFFFD\uFFFD\uFFFD") + taro;
     const QByteArray tenMegabytes = QByteArray::fromStdString(repeatedLine(10 << 20));
     QTest::newRow("one 10 MB line") << tenMegabytes << false << QString::fromLatin1(tenMegabytes) << QString()
                                     << QString();
-    QTest::newRow("a folder that is a file") << QByteArray("records.txt/\r\n") << false
-                                             << QStringLiteral("records.txt/") << QString() << QString();
-    QTest::newRow("a folder that does not exist") << QByteArray("nowhere/\r\n") << false
-                                                  << QStringLiteral("nowhere/") << QString() << QString();
-    QTest::newRow("RECDRV.DAT unreadable (a folder)") << QByteArray() << true << QStringLiteral("A:\\")
-                                                     << QString() << QString();
+    QTest::newRow("a folder that is a file")
+        << QByteArray("records.txt/\r\n") << false << QStringLiteral("records.txt/") << QString() << QString();
+    QTest::newRow("a folder that does not exist")
+        << QByteArray("nowhere/\r\n") << false << QStringLiteral("nowhere/") << QString() << QString();
+    QTest::newRow("RECDRV.DAT unreadable (a folder)")
+        << QByteArray() << true << QStringLiteral("A:\\") << QString() << QString();
 }
 
 // Start-up reads whatever RECDRV.DAT holds without a word; Start then writes where the first
@@ -285,7 +276,7 @@ void TestBadInput::recdrv()
 void TestBadInput::viewerShowsUnreadableBytes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("shown");  // the text box's text, one line end per line
+    QTest::addColumn<QString>("shown"); // the text box's text, one line end per line
 
     QTest::newRow("empty file") << QByteArray() << QString();
     QTest::newRow("binary bytes") << QByteArray("AB\0C\r\n\x1A\xFF\r\n\x82\xA0", 12)

@@ -12,12 +12,11 @@
 // no kill comes near it. It counts the write calls to files as well: a line that takes more than
 // one can be cut in two by a kill that lands between them, which a few random kills may miss.
 
-#include "ui_support.h"
-
 #include "answer/judge.h"
 #include "answer/keypad.h"
 #include "records/cp932.h"
 #include "records/lane_records.h"
+#include "ui_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -154,7 +153,7 @@ private:
     void start(int index, const QString& name)
     {
         form_.Text2[index]->setText(name);
-        form_.Option1[index]->setChecked(true);  // sets of five end often
+        form_.Option1[index]->setChecked(true); // sets of five end often
         run("Command19", index, [&] { form_.Command19_Click(index); });
         if (form_.Picture8[index]->isHidden()) {
             // The record file gets a header line; the copy file starts again with one.
@@ -216,8 +215,7 @@ private:
         report("Command5");
     }
 
-    template <typename Act>
-    void run(const char* handler, int index, Act act)
+    template <typename Act> void run(const char* handler, int index, Act act)
     {
         say(std::string("DO ") + handler + " " + std::to_string(index));
         const long before = fileWrites;
@@ -287,7 +285,7 @@ private:
     std::mt19937 random_;
     std::map<std::string, std::vector<std::string>> snapshot_;
     std::map<std::string, int> expected_;
-    long writeCalls_ = 0;  // to files, by the last handler
+    long writeCalls_ = 0; // to files, by the last handler
 };
 
 int playSession(int argc, char** argv)
@@ -336,8 +334,8 @@ bool isRecordLine(const std::string& bytes)
 }
 
 struct RunResult {
-    QString failure;       // empty when every file is sound
-    int reportedLines = 0; // lines the child reported after READY
+    QString failure;         // empty when every file is sound
+    int reportedLines = 0;   // lines the child reported after READY
     int unreportedLines = 0; // whole lines written by the handler that the kill interrupted
     bool finishedAlone = false;
 };
@@ -347,7 +345,7 @@ RunResult checkRun(const fs::path& folder, const QByteArray& output)
 {
     RunResult result;
     QList<QByteArray> lines = output.split('\n');
-    lines.removeLast();  // the part after the last line end, if any, was cut by the kill
+    lines.removeLast(); // the part after the last line end, if any, was cut by the kill
     std::map<std::string, std::vector<std::string>> reported;
     bool ready = false;
     QByteArray lastHandler = "none";
@@ -409,9 +407,9 @@ RunResult checkRun(const fs::path& folder, const QByteArray& output)
         result.unreportedLines += extra;
         for (const std::string& line : *found)
             if (!isRecordLine(line)) {
-                result.failure = QStringLiteral("%1 holds a line of no known form: %2%3")
-                                     .arg(QString::fromStdString(file),
-                                          QString::fromStdString(fromCp932(line)), during);
+                result.failure =
+                    QStringLiteral("%1 holds a line of no known form: %2%3")
+                        .arg(QString::fromStdString(file), QString::fromStdString(fromCp932(line)), during);
                 return result;
             }
     }
@@ -457,10 +455,8 @@ void TestCrashSafety::killedSessionsLeaveWholeLinesAndLoseNone()
         QVERIFY(dir.isValid());
         const quint32 childSeed = random.generate();
         const int killAfterMs = random.bounded(kLatestKillMs + 1);
-        const QString where = QStringLiteral("run %1, child seed %2, kill after %3 ms")
-                                  .arg(run)
-                                  .arg(childSeed)
-                                  .arg(killAfterMs);
+        const QString where =
+            QStringLiteral("run %1, child seed %2, kill after %3 ms").arg(run).arg(childSeed).arg(killAfterMs);
 
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -1,11 +1,10 @@
 // A lane's next problem: what NextProblem draws in the lane's band, the header with its marks,
 // the lane state it leaves, the answer box it prepares, and the elapsed seconds.
 
-#include "ui_support.h"
-
 #include "app/form1_layout.h"
 #include "problems/display.h"
 #include "problems/generator.h"
+#include "ui_support.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -18,10 +17,7 @@ namespace {
 constexpr int bandTop(int lane) { return (lane - 1) * 220; }
 
 // The bounding box of a lane's problem panel: (20, t + 60) to (770, t + 260).
-QRect problemPanel(int lane)
-{
-    return QRect(QPoint(20, bandTop(lane) + 60), QPoint(769, bandTop(lane) + 259));
-}
+QRect problemPanel(int lane) { return QRect(QPoint(20, bandTop(lane) + 60), QPoint(769, bandTop(lane) + 259)); }
 
 void nextProblem(Form1& form, int lane, int level)
 {
@@ -45,10 +41,7 @@ int emWidth(const QString& text)
     return width;
 }
 
-bool isReddish(QRgb color)
-{
-    return qRed(color) - qGreen(color) > 40;
-}
+bool isReddish(QRgb color) { return qRed(color) - qGreen(color) > 40; }
 
 } // namespace
 
@@ -99,7 +92,7 @@ void TestDisplay::drawsOnlyInItsLanesPanel()
     const QImage after = surface.image();
 
     const QRect panel = problemPanel(lane);
-    const QRect inside = panel.adjusted(16, 16, -16, -16);  // clear of the rounded corners
+    const QRect inside = panel.adjusted(16, 16, -16, -16); // clear of the rounded corners
     int unchangedOutside = 0, redInside = 0, ink = 0;
     for (int y = 0; y < after.height(); ++y)
         for (int x = 0; x < after.width(); ++x) {
@@ -113,7 +106,7 @@ void TestDisplay::drawsOnlyInItsLanesPanel()
         }
     QCOMPARE(unchangedOutside, after.width() * after.height() - panel.width() * panel.height());
     QCOMPARE(redInside, 0);
-    QVERIFY(ink > 500);  // header, instruction and expression are there
+    QVERIFY(ink > 500); // header, instruction and expression are there
 }
 
 void TestDisplay::headerTexts_data()
@@ -124,9 +117,10 @@ void TestDisplay::headerTexts_data()
     QTest::addColumn<QString>("header");
 
     QTest::newRow("first problem") << 3 << 1 << QString() << QStringLiteral("レベル 3 ( 1)  せいせき：");
-    QTest::newRow("fourth problem") << 3 << 4 << QStringLiteral("○△×") << QStringLiteral("レベル 3 ( 4)  せいせき：○△×");
-    QTest::newRow("tenth problem, level 10") << 10 << 10 << QStringLiteral("○○○○○○○○△")
-                                             << QStringLiteral("レベル10 (10)  せいせき：○○○○○○○○△");
+    QTest::newRow("fourth problem") << 3 << 4 << QStringLiteral("○△×")
+                                    << QStringLiteral("レベル 3 ( 4)  せいせき：○△×");
+    QTest::newRow("tenth problem, level 10")
+        << 10 << 10 << QStringLiteral("○○○○○○○○△") << QStringLiteral("レベル10 (10)  せいせき：○○○○○○○○△");
     QTest::newRow("problem 100") << 1 << 100 << QString() << QStringLiteral("レベル 1 (00)  せいせき：");
     QTest::newRow("problem 105") << 1 << 105 << QString() << QStringLiteral("レベル 1 (05)  せいせき：");
     QTest::newRow("problem 123") << 1 << 123 << QString() << QStringLiteral("レベル 1 (23)  せいせき：");
@@ -154,9 +148,9 @@ void TestDisplay::marksOfTheNineProblemsBefore()
     // Problem n's own slot counts too; for a new problem NextProblem has just emptied it.
     QCOMPARE(m.marksText(lane, 1), QString());
     QCOMPARE(m.marksText(lane, 2), QStringLiteral("×○"));
-    QCOMPARE(m.marksText(lane, 10), QStringLiteral("×○△×○△×○△×"));  // problems 1 to 10
-    QCOMPARE(m.marksText(lane, 14), QStringLiteral("○△×○△×○△×"));   // problems 5 to 13; 14 is empty
-    QCOMPARE(m.marksText(1, 14), QString());                          // marks belong to their lane
+    QCOMPARE(m.marksText(lane, 10), QStringLiteral("×○△×○△×○△×")); // problems 1 to 10
+    QCOMPARE(m.marksText(lane, 14), QStringLiteral("○△×○△×○△×"));  // problems 5 to 13; 14 is empty
+    QCOMPARE(m.marksText(1, 14), QString());                       // marks belong to their lane
 
     // Only 1, 2 and 3 are marks.
     m.slot(lane, markSlot(6)) = 4;
@@ -264,7 +258,7 @@ void TestDisplay::problemsPastTheNinetyNinth()
         nextProblem(*f.form, lane, 2);
         QCOMPARE(m.slot(lane, counterSlot()), float(n));
         QVERIFY(m.LaneProblems[lane].size() > std::size_t(triesSlot(n)));
-        QVERIFY(m.slot(lane, answerSlot(n)) > 10.0f);  // level 2 answers: 10.2 and up
+        QVERIFY(m.slot(lane, answerSlot(n)) > 10.0f); // level 2 answers: 10.2 and up
         QVERIFY(QString::fromStdString(m.LaneProblemText[lane]).endsWith(QStringLiteral(" = ")));
     }
 }
@@ -303,7 +297,7 @@ void TestDisplay::answerBoxOfANewProblem()
     QCOMPARE(box.palette().color(QPalette::Base), QColor(255, 200, 200));
     QCOMPARE(box.pos(), QPoint(150 + width + 10, bandTop(lane) + 155));
     QCOMPARE(box.size(), size);
-    QVERIFY(box.isHidden());  // showing it is the level button's business
+    QVERIFY(box.isHidden()); // showing it is the level button's business
 }
 
 void TestDisplay::elapsedSeconds_data()

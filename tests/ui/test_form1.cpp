@@ -2,9 +2,8 @@
 // panels overlap, its frame, keypad and fonts, and what start-up reads from the clock and
 // from RECDRV.DAT.
 
-#include "ui_support.h"
-
 #include "app/form1_layout.h"
+#include "ui_support.h"
 
 #include <QAbstractButton>
 #include <QFontInfo>
@@ -37,10 +36,7 @@ const QColor kTitle{192, 255, 255};
 const QColor kTopBarPink{255, 192, 192};
 const QColor kStartGreen{192, 255, 192};
 
-QColor windowPixel(const QImage& grab, QPoint surfacePoint)
-{
-    return grab.pixelColor(kSurfaceOrigin + surfacePoint);
-}
+QColor windowPixel(const QImage& grab, QPoint surfacePoint) { return grab.pixelColor(kSurfaceOrigin + surfacePoint); }
 
 // The colour that most of a button's face shows, inside its bevel: the caption's ink is a small part.
 QColor faceColor(const QImage& grab, QWidget* window, QWidget* button)
@@ -127,7 +123,7 @@ void TestForm1::startStateColours()
 
     struct Spot {
         const char* what;
-        QPoint point;  // in the surface
+        QPoint point; // in the surface
         QColor color;
     };
     std::vector<Spot> spots = {
@@ -145,12 +141,11 @@ void TestForm1::startStateColours()
     }
     for (const Spot& spot : spots) {
         const QColor actual = windowPixel(grab, spot.point);
-        QVERIFY2(actual == spot.color,
-                 qPrintable(QStringLiteral("%1 at (%2, %3) is %4")
-                                .arg(QString::fromUtf8(spot.what))
-                                .arg(spot.point.x())
-                                .arg(spot.point.y())
-                                .arg(describe(actual))));
+        QVERIFY2(actual == spot.color, qPrintable(QStringLiteral("%1 at (%2, %3) is %4")
+                                                      .arg(QString::fromUtf8(spot.what))
+                                                      .arg(spot.point.x())
+                                                      .arg(spot.point.y())
+                                                      .arg(describe(actual))));
     }
 
     std::vector<std::pair<QWidget*, QColor>> buttons = {{f.form->Command20, kTopBarPink},
@@ -178,7 +173,7 @@ void TestForm1::artworkStandsBesideTheLanes()
 
     struct Figure {
         const char* picture;
-        QRect place;  // in the surface
+        QRect place; // in the surface
     };
     const Figure figures[] = {
         {":/art/girl.png", {804, 52, 173, 190}},
@@ -287,8 +282,8 @@ void TestForm1::windowFrameSizeAndCaption()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
 
     // The blanks push the maker's line to the right-hand end of the title bar.
-    const QString blanks = QChar(0x3000) + QString(120, u' ') + QString(8, QChar(0x3000)) + QString(14, u' ') +
-                           QChar(0x3000);
+    const QString blanks =
+        QChar(0x3000) + QString(120, u' ') + QString(8, QChar(0x3000)) + QString(14, u' ') + QChar(0x3000);
     const QString caption = form.windowTitle();
     QVERIFY2(caption.startsWith(QStringLiteral("ミルテカ(５年生) Ver1.0.1") + blanks), qPrintable(caption));
     const QString makersLine = caption.mid(QStringLiteral("ミルテカ(５年生) Ver1.0.1").size() + blanks.size());
@@ -349,12 +344,14 @@ void TestForm1::everyTextHasItsGlyphs()
         QVERIFY2(family.startsWith(QStringLiteral("IPA")), qPrintable(where + QStringLiteral(": ") + family));
         const QFontMetrics metrics(font);
         for (const char32_t ch : text.toUcs4())
-            QVERIFY2(metrics.inFontUcs4(ch), qPrintable(where + QStringLiteral(": no glyph for ") + QString::fromUcs4(&ch, 1)));
+            QVERIFY2(metrics.inFontUcs4(ch),
+                     qPrintable(where + QStringLiteral(": no glyph for ") + QString::fromUcs4(&ch, 1)));
     };
 
     QCOMPARE(QFontInfo(form.font()).family(), QStringLiteral("IPAPMincho"));
     QCOMPARE(QFontInfo(fontFor(FontRole::Surface)).family(), QStringLiteral("IPAGothic"));
-    checkFont(fontFor(FontRole::Surface), QStringLiteral("レベル ( )  せいせき：○△×次の計算をしましょう。0123456789.X=+＋"),
+    checkFont(fontFor(FontRole::Surface),
+              QStringLiteral("レベル ( )  せいせき：○△×次の計算をしましょう。0123456789.X=+＋"),
               QStringLiteral("surface"));
 
     int texts = 0;
@@ -371,7 +368,7 @@ void TestForm1::everyTextHasItsGlyphs()
         checkFont(widget->font(), text, widget->objectName() + QLatin1Char(' ') + text);
         ++texts;
     }
-    QVERIFY(texts > 100);  // every caption of every lane, the keys included
+    QVERIFY(texts > 100); // every caption of every lane, the keys included
 }
 
 void TestForm1::label2StartsSmallAndTransparent()
@@ -391,7 +388,7 @@ void TestForm1::label2StartsSmallAndTransparent()
         label.show();
         label.setText(QString());
         const QImage emptyLabel = form.Picture7[i]->client()->grab().toImage();
-        QVERIFY(withLabel != withoutLabel);  // the text shows
+        QVERIFY(withLabel != withoutLabel); // the text shows
         QCOMPARE(emptyLabel, withoutLabel);
     }
 }
@@ -405,10 +402,9 @@ void TestForm1::recdrvAtStartUp_data()
 
     QTest::newRow("no file") << false << QByteArray() << QStringLiteral("A:\\") << QString();
     QTest::newRow("empty file") << true << QByteArray() << QStringLiteral("A:\\") << QString();
-    QTest::newRow("one line") << true << QByteArray("C:\\KIROKU\\\r\n") << QStringLiteral("C:\\KIROKU\\")
-                              << QString();
-    QTest::newRow("one line without its end") << true << QByteArray("C:\\KIROKU\\") << QStringLiteral("C:\\KIROKU\\")
-                                              << QString();
+    QTest::newRow("one line") << true << QByteArray("C:\\KIROKU\\\r\n") << QStringLiteral("C:\\KIROKU\\") << QString();
+    QTest::newRow("one line without its end")
+        << true << QByteArray("C:\\KIROKU\\") << QStringLiteral("C:\\KIROKU\\") << QString();
     QTest::newRow("empty second line") << true << QByteArray("C:\\KIROKU\\\r\n\r\n") << QStringLiteral("C:\\KIROKU\\")
                                        << QString();
     QTest::newRow("CR LF") << true << QByteArray("C:\\KIROKU\\\r\nD:\\COPY\\\r\n") << QStringLiteral("C:\\KIROKU\\")

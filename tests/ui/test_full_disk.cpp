@@ -7,12 +7,11 @@
 // The full medium is a small tmpfs that the test mounts (as root, as on the build machine) and
 // fills with a filler file; the pulled medium is a record folder moved away and back.
 
-#include "ui_support.h"
-
 #include "answer/judge.h"
 #include "answer/keypad.h"
 #include "records/cp932.h"
 #include "records/record_lines.h"
+#include "ui_support.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -85,15 +84,9 @@ private:
 };
 
 // Space on a tmpfs is handed out in pages.
-std::size_t pageSize()
-{
-    return std::size_t(::sysconf(_SC_PAGESIZE));
-}
+std::size_t pageSize() { return std::size_t(::sysconf(_SC_PAGESIZE)); }
 
-std::size_t lineBytes(const std::string& utf8Line)
-{
-    return toCp932(utf8Line).size() + 2;
-}
+std::size_t lineBytes(const std::string& utf8Line) { return toCp932(utf8Line).size() + 2; }
 
 // A name so long that its header line and the lines written after it end kRoomLeft bytes short
 // of a page of the medium: once the medium is full, the next line finds less room than it needs
@@ -392,7 +385,7 @@ void TestFullDisk::recordFolderPulledMidSet()
     const std::string taroAfter = readFile(taro);
     QCOMPARE(taroAfter.substr(0, taroBefore.size()), taroBefore);
     const auto taroLines = QByteArray::fromStdString(taroAfter.substr(taroBefore.size())).split('\n');
-    QCOMPARE(taroLines.size(), 3);  // the answer line, the menu-return line, nothing after the last end
+    QCOMPARE(taroLines.size(), 3); // the answer line, the menu-return line, nothing after the last end
     QVERIFY(taroLines[0].contains(",\x81\x9B,"));
     QCOMPARE(taroLines[1], QByteArray::fromStdString(toCp932(menuReturnLine(now)) + "\r"));
     QCOMPARE(readFile(jiro), jiroBefore + toCp932(levelStartLine(2, now)) + "\r\n");

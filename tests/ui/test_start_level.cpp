@@ -1,10 +1,9 @@
 // Name entry with Start and the ten level buttons: the record and copy files they create and
 // the lines they write, the lane state they set, the panels they switch, and their failures.
 
-#include "ui_support.h"
-
 #include "problems/display.h"
 #include "records/cp932.h"
+#include "ui_support.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -43,15 +42,9 @@ const LevelButton kLevelButtons[] = {
     {"Command17", &Form1::Command17, 10, "レベル10,'スタート','"},
 };
 
-const LevelButton& levelButton(int level)
-{
-    return kLevelButtons[level - 1];
-}
+const LevelButton& levelButton(int level) { return kLevelButtons[level - 1]; }
 
-void pressLevel(Form1& form, int level, int index)
-{
-    (form.*levelButton(level).buttons)[index]->click();
-}
+void pressLevel(Form1& form, int level, int index) { (form.*levelButton(level).buttons)[index]->click(); }
 
 void pressStart(Form1& form, int index, const QString& name)
 {
@@ -68,25 +61,13 @@ QByteArray recordBytes(std::initializer_list<std::string> lines)
     return bytes;
 }
 
-std::string header(const std::string& name)
-{
-    return "ミルテカ '" + name + "'";
-}
+std::string header(const std::string& name) { return "ミルテカ '" + name + "'"; }
 
-std::string startLine(int level, const std::string& time)
-{
-    return levelButton(level).startText + time + "'";
-}
+std::string startLine(int level, const std::string& time) { return levelButton(level).startText + time + "'"; }
 
-std::string menuLine(const std::string& time)
-{
-    return "レベル01,'メニューへもどる','" + time + "'";
-}
+std::string menuLine(const std::string& time) { return "レベル01,'メニューへもどる','" + time + "'"; }
 
-QByteArray fileBytes(const fs::path& file)
-{
-    return QByteArray::fromStdString(readFile(file));
-}
+QByteArray fileBytes(const fs::path& file) { return QByteArray::fromStdString(readFile(file)); }
 
 // Every file and folder below a folder, as sorted paths relative to it.
 QStringList entriesUnder(const fs::path& folder)
@@ -105,10 +86,7 @@ std::unique_ptr<Form1> formWithCopies(DrillFixture& f, Platform& platform)
     return std::make_unique<Form1>(platform);
 }
 
-std::unique_ptr<Form1> formWithCopies(DrillFixture& f)
-{
-    return formWithCopies(f, *f.platform);
-}
+std::unique_ptr<Form1> formWithCopies(DrillFixture& f) { return formWithCopies(f, *f.platform); }
 
 // The three panels a level start shows, all visible (true) or all hidden (false).
 bool keypadShown(Form1& form, int index, bool shown)
@@ -453,12 +431,18 @@ void TestStartLevel::namesCannotMoveTheFiles_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("headerName"); // the name as the header line carries it
-    QTest::newRow("parent folder") << "../x" << "../x";
-    QTest::newRow("two levels up") << "../../x" << "../../x";
-    QTest::newRow("slash") << "a/b" << "a/b";
-    QTest::newRow("backslash") << "a\\b" << "a\\b";
-    QTest::newRow("apostrophe") << "O'NEIL" << "O'NEIL";
-    QTest::newRow("CR and LF") << "A\r\nB" << "A  B";
+    QTest::newRow("parent folder") << "../x"
+                                   << "../x";
+    QTest::newRow("two levels up") << "../../x"
+                                   << "../../x";
+    QTest::newRow("slash") << "a/b"
+                           << "a/b";
+    QTest::newRow("backslash") << "a\\b"
+                               << "a\\b";
+    QTest::newRow("apostrophe") << "O'NEIL"
+                                << "O'NEIL";
+    QTest::newRow("CR and LF") << "A\r\nB"
+                               << "A  B";
 }
 
 void TestStartLevel::namesCannotMoveTheFiles()

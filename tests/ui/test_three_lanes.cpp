@@ -2,11 +2,9 @@
 // their key presses and checks interleaved, and each pupil's record and copy file hold
 // exactly that pupil's lines, in order, each ended by CR LF.
 
-#include "ui_support.h"
-
 #include "answer/keypad.h"
-
 #include "records/cp932.h"
+#include "ui_support.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -84,7 +82,8 @@ void TestThreeLanes::threePupilsPlayTheirSetsTogether()
     }
     for (Lane& lane : lanes) {
         platform.advance(1);
-        lane.lines << QStringLiteral("%1,'スタート','%2'").arg(lane.levelTag, QString::fromStdString(platform.timeText()));
+        lane.lines
+            << QStringLiteral("%1,'スタート','%2'").arg(lane.levelTag, QString::fromStdString(platform.timeText()));
         lane.levelStart = lane.shown = platform.now();
         click(lane.levelButton);
     }

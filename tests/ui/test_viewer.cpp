@@ -24,7 +24,7 @@ namespace {
 bool runViewer(Form1& form, const std::function<void(Form2&)>& inside)
 {
     bool shown = false;
-    QTimer timer;  // fires only inside the viewer's modal wait; dies with this call
+    QTimer timer; // fires only inside the viewer's modal wait; dies with this call
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         Form2* viewer = form.viewer();
@@ -65,10 +65,7 @@ void clickAsUser(QWidget* control)
 }
 
 // A record file in code page 932; lines given in UTF-8 with their own ends.
-void writeRecord(const std::filesystem::path& file, const std::string& utf8)
-{
-    writeFile(file, toCp932(utf8));
-}
+void writeRecord(const std::filesystem::path& file, const std::string& utf8) { writeFile(file, toCp932(utf8)); }
 
 // Everything a pupil could see of the lanes.
 QStringList laneState(Form1& form)
@@ -118,9 +115,9 @@ void TestViewer::listsOnlyRecordFilesOfTheRecordFolder()
 
     const bool shown = runViewer(*drill.form, [&](Form2& viewer) {
         QCOMPARE(listedNames(viewer), (QStringList{"A.REC", "b.rec", "c.Rec", "たろう_1211_1435.REC"}));
-        QCOMPARE(viewer.Text1->toPlainText(), QString());  // "Text1" is gone before it is first seen
+        QCOMPARE(viewer.Text1->toPlainText(), QString()); // "Text1" is gone before it is first seen
         QCOMPARE(viewer.windowTitle(), QStringLiteral("記録を見る"));
-        QCOMPARE(viewer.geometry(), drill.form->geometry());  // lies exactly over the main window
+        QCOMPARE(viewer.geometry(), drill.form->geometry()); // lies exactly over the main window
         // The list has the focus, and Tab goes on to the text and then to "もどる".
         QCOMPARE(QApplication::focusWidget(), viewer.File1);
         QTest::keyClick(viewer.File1, Qt::Key_Tab);
@@ -149,7 +146,7 @@ void TestViewer::listsOnlyRecordFilesOfTheRecordFolder()
 
 void TestViewer::showsTheChosenFileLineByLine_data()
 {
-    QTest::addColumn<QByteArray>("utf8");  // the file, before it is put into code page 932
+    QTest::addColumn<QByteArray>("utf8"); // the file, before it is put into code page 932
     QTest::addColumn<QStringList>("lines");
 
     QTest::newRow("three lines") << QByteArray("ミルテカ 'たろう'\r\nレベル01,'スタート','10:15:30'\r\n"
@@ -157,8 +154,7 @@ void TestViewer::showsTheChosenFileLineByLine_data()
                                  << QStringList{"ミルテカ 'たろう'", "レベル01,'スタート','10:15:30'",
                                                 "'3.6 X 7 = ','25.2',○,12,12'"};
     QTest::newRow("last line without its end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
-    QTest::newRow("a lone LF stays inside its line")
-        << QByteArray("a\nb\r\nc\r\n") << QStringList{"a\u21B5b", "c"};
+    QTest::newRow("a lone LF stays inside its line") << QByteArray("a\nb\r\nc\r\n") << QStringList{"a\u21B5b", "c"};
     QTest::newRow("a lone CR ends a line") << QByteArray("a\rb\r\n") << QStringList{"a", "b"};
     QTest::newRow("empty lines are kept") << QByteArray("\r\n\r\nz") << QStringList{"", "", "z"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
@@ -223,7 +219,8 @@ void TestViewer::survivesFilesThatCannotBeRead()
     writeRecord(records / "good.REC", "good\r\n");
     writeRecord(records / "gone.REC", "gone\r\n");
     // A lead byte with nothing after it and a byte that starts no character.
-    writeFile(records / "junk.REC", "a\x81\r\n\xFF" "b\r\nc\r\n");
+    writeFile(records / "junk.REC", "a\x81\r\n\xFF"
+                                    "b\r\nc\r\n");
 
     QVERIFY(runViewer(*drill.form, [&](Form2& viewer) {
         choose(viewer, "good.REC");
@@ -234,7 +231,7 @@ void TestViewer::survivesFilesThatCannotBeRead()
         choose(viewer, "junk.REC");
         QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("a\uFFFD\n\uFFFDb\nc\n"));
 
-        choose(viewer, "good.REC");  // the pupil can go on choosing
+        choose(viewer, "good.REC"); // the pupil can go on choosing
         QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("good\n"));
     }));
     QVERIFY(drill.platform->messages.isEmpty());
@@ -246,7 +243,7 @@ void TestViewer::overlongFileShowsItsFirstWholeLines()
     QTemporaryDir dir;
     const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "BIG.REC";
     Form2 viewer;
-    const std::string twoLines = "'4.2 X 8 = ','33.6',\x81\x9B,41,28'\r\nxx\r\n";  // 41 bytes
+    const std::string twoLines = "'4.2 X 8 = ','33.6',\x81\x9B,41,28'\r\nxx\r\n"; // 41 bytes
     const std::size_t limit = twoLines.size();
 
     writeFile(file, twoLines);
@@ -259,9 +256,9 @@ void TestViewer::overlongFileShowsItsFirstWholeLines()
         QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("'4.2 X 8 = ','33.6',○,41,28'\nxx\n"));
     }
     writeFile(file, twoLines);
-    viewer.showFile(file, limit - 1);  // the cut falls inside the last line end
+    viewer.showFile(file, limit - 1); // the cut falls inside the last line end
     QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("'4.2 X 8 = ','33.6',○,41,28'\nxx\n"));
-    viewer.showFile(file, limit - 3);  // inside the last line
+    viewer.showFile(file, limit - 3); // inside the last line
     QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("'4.2 X 8 = ','33.6',○,41,28'\n"));
 }
 
@@ -274,7 +271,7 @@ void TestViewer::readsTheFolderTextFollowedDirectlyByTheName()
     writeRecord(drill.recordsFolder() / "A.REC", "inside\r\n");
     writeRecord(drill.folder() / "recordsA.REC", "beside\r\n");
 
-    drill.form->module1.RecordDrive = "records\\";  // relative to the program's folder
+    drill.form->module1.RecordDrive = "records\\"; // relative to the program's folder
     QVERIFY(runViewer(*drill.form, [&](Form2& viewer) {
         QCOMPARE(listedNames(viewer), QStringList{"A.REC"});
         choose(viewer, "A.REC");
@@ -291,7 +288,7 @@ void TestViewer::readsTheFolderTextFollowedDirectlyByTheName()
 
 void TestViewer::unlistableFolderOpensNothing_data()
 {
-    QTest::addColumn<QString>("recordDrive");  // "@" stands for the program's folder
+    QTest::addColumn<QString>("recordDrive"); // "@" stands for the program's folder
     QTest::newRow("a drive letter") << QStringLiteral("A:\\");
     QTest::newRow("a missing folder") << QStringLiteral("@/nowhere/");
     QTest::newRow("a file, not a folder") << QStringLiteral("@/RECDRV.DAT/");
@@ -333,7 +330,7 @@ void TestViewer::returnLeavesTheLanesAsTheyWere()
     typeText(form.Text2[0], QStringLiteral("たろう"));
     typeText(form.Text2[2], QStringLiteral("HANAKO"));
     form.Option3[1]->setChecked(true);
-    form.Picture8[1]->hide();  // lane 2 is past its name panel
+    form.Picture8[1]->hide(); // lane 2 is past its name panel
     const QStringList before = laneState(form);
 
     QVERIFY(runViewer(form, [&](Form2& viewer) {

@@ -9,10 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-void setUpTestApplication()
-{
-    setUpApplication(*qApp);
-}
+void setUpTestApplication() { setUpApplication(*qApp); }
 
 DrillFixture::DrillFixture(const std::string& recdrv, bool writeRecdrv)
 {
@@ -27,10 +24,7 @@ DrillFixture::DrillFixture(const std::string& recdrv, bool writeRecdrv)
 
 DrillFixture::~DrillFixture() = default;
 
-std::filesystem::path DrillFixture::folder() const
-{
-    return std::filesystem::path(dir.path().toStdString());
-}
+std::filesystem::path DrillFixture::folder() const { return std::filesystem::path(dir.path().toStdString()); }
 
 std::string DrillFixture::standardRecdrv(const std::filesystem::path& folder, bool copies)
 {
@@ -40,15 +34,9 @@ std::string DrillFixture::standardRecdrv(const std::filesystem::path& folder, bo
     return text;
 }
 
-QImage grabWindow(QWidget& window)
-{
-    return window.grab().toImage();
-}
+QImage grabWindow(QWidget& window) { return window.grab().toImage(); }
 
-QColor surfacePixel(Form1& form, int x, int y)
-{
-    return form.Picture1->client()->grab().toImage().pixelColor(x, y);
-}
+QColor surfacePixel(Form1& form, int x, int y) { return form.Picture1->client()->grab().toImage().pixelColor(x, y); }
 
 std::string readFile(const std::filesystem::path& file)
 {

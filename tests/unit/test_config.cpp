@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "records/config.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
-
-#include "records/config.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ protected:
     std::filesystem::path folder;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Config, LinesAndTheirEnds)
 {

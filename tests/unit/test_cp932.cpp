@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "records/cp932.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -24,7 +23,7 @@ const KnownText kKnownTexts[] = {
     {"記録", "\x8B\x4C\x98\x5E"},
 };
 
-}  // namespace
+} // namespace
 
 TEST(Cp932, EncodesAndDecodesKnownCharacters)
 {
@@ -49,18 +48,25 @@ TEST(Cp932, CharactersItLacksBecomeOneQuestionMarkEach)
 
 TEST(Cp932, InvalidUtf8BecomesOneQuestionMarkPerByte)
 {
-    EXPECT_EQ(toCp932("a\xFF" "b"), "a?b");
-    EXPECT_EQ(toCp932("a\xE3\x81"), "a??");  // a character cut off at the end
-    EXPECT_EQ(toCp932("\xE3\x81" "b"), "??b");
+    EXPECT_EQ(toCp932("a\xFF"
+                      "b"),
+              "a?b");
+    EXPECT_EQ(toCp932("a\xE3\x81"), "a??"); // a character cut off at the end
+    EXPECT_EQ(toCp932("\xE3\x81"
+                      "b"),
+              "??b");
 }
 
 TEST(Cp932, InvalidBytesBecomeReplacementCharacterEach)
 {
-    EXPECT_EQ(fromCp932("a\x80" "b"), "a\uFFFD" "b");
+    EXPECT_EQ(fromCp932("a\x80"
+                        "b"),
+              "a\uFFFD"
+              "b");
     EXPECT_EQ(fromCp932("\xA0\xFD\xFE\xFF"), "\uFFFD\uFFFD\uFFFD\uFFFD");
     // A lead byte without a valid trail byte: the byte after it is kept.
     EXPECT_EQ(fromCp932("\x82 x"), "\uFFFD x");
-    EXPECT_EQ(fromCp932("\x82\xBD\x82"), "た\uFFFD");  // cut off at the end
+    EXPECT_EQ(fromCp932("\x82\xBD\x82"), "た\uFFFD"); // cut off at the end
 }
 
 TEST(Cp932, LargeTextConvertsWhole)
@@ -69,7 +75,8 @@ TEST(Cp932, LargeTextConvertsWhole)
     std::string cp932;
     for (int i = 0; i < 100000; ++i) {
         utf8 += "ﾁ○a\xFF";
-        cp932 += "\xC1\x81\x9B" "a?";
+        cp932 += "\xC1\x81\x9B"
+                 "a?";
     }
     EXPECT_EQ(toCp932(utf8), cp932);
 

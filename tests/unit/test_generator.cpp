@@ -1,15 +1,14 @@
-#include <gtest/gtest.h>
+#include "answer/judge.h"
+#include "problems/generator.h"
 
 #include <charconv>
 #include <cstdint>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "answer/judge.h"
-#include "problems/generator.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ struct LevelFacts {
     std::vector<Range> ranges;
     std::int64_t (*numerator)(std::int64_t a, std::int64_t b, std::int64_t c);
     int places;
-    long accepted;  // how many operand combinations the level's rules let through
+    long accepted; // how many operand combinations the level's rules let through
 };
 
 // Accepted counts: operands that are multiples of 10 removed (e.g. 809 of 100..998, 810 of
@@ -213,7 +212,7 @@ TEST(Generator, ExactAnswerTypedByAPupilIsJudgedRightAndANeighbourWrong)
 
 TEST(Generator, LevelNineRoundsItsAnswerOnce)
 {
-    const Operands o{2, 11, 11};  // 0.2 + 1.1 X 1.1 = 1.41
+    const Operands o{2, 11, 11}; // 0.2 + 1.1 X 1.1 = 1.41
     const float answer = expectedAnswer(9, o);
     EXPECT_EQ(answer, 1.41f);
     EXPECT_EQ(static_cast<double>(answer), 1.40999996662139892578125);
@@ -256,7 +255,7 @@ struct GenerationCase {
     const char* name;
     int level;
     std::vector<float> earlier;
-    std::vector<Operands> passes;  // the last one is the one taken
+    std::vector<Operands> passes; // the last one is the one taken
     const char* expression;
 };
 
@@ -323,4 +322,4 @@ TEST(Generator, SameSeedGivesSameProblems)
     EXPECT_EQ(pinned[2].expression, "8.2 + 2.9 X 2.7 =");
 }
 
-}  // namespace
+} // namespace

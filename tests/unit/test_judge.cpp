@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "answer/judge.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
-
-#include "answer/judge.h"
 
 namespace {
 
@@ -119,7 +118,7 @@ TEST(Judging, TypedAnswersAgainstExpectedAnswers)
         {"10", 10.0f, true},
         {"1.0", 1.0f, false},
         {"27162.8", 27162.8f, true},
-        {"27162.80078125", 27162.8f, true},  // the stored float itself, written out in full
+        {"27162.80078125", 27162.8f, true}, // the stored float itself, written out in full
         {"1e400", 3.0f, false},
         {std::string(1'000'000, '9'), 3.0f, false},
     };
@@ -133,10 +132,10 @@ TEST(Judging, RoundsTheJudgedValueToTheNearestFloat)
     EXPECT_TRUE(isRight(25.2000001, 25.2f));
     EXPECT_FALSE(isRight(25.2001, 25.2f));
     EXPECT_TRUE(isRight(1.41, 1.41f));
-    EXPECT_FALSE(isRight(1.4100000858306885, 1.41f));  // one float step above
+    EXPECT_FALSE(isRight(1.4100000858306885, 1.41f)); // one float step above
     EXPECT_FALSE(isRight(1e300, std::numeric_limits<float>::max()));
     EXPECT_FALSE(isRight(-kInfinity, 3.0f));
     EXPECT_FALSE(isRight(-999, 3.0f));
 }
 
-}  // namespace
+} // namespace

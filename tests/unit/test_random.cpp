@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "platform/random.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <vector>
-
-#include "platform/random.h"
 
 namespace {
 
@@ -19,13 +18,11 @@ std::vector<double> firstValues(SeededRandom& random, int count)
 TEST(SeededRandom, KnownSeedsGivePinnedSequences)
 {
     SeededRandom zero(0);
-    EXPECT_EQ(firstValues(zero, 4),
-              (std::vector<double>{0.54881350392732475, 0.71518936637241948, 0.60276337607164387,
-                                   0.54488318299689686}));
+    EXPECT_EQ(firstValues(zero, 4), (std::vector<double>{0.54881350392732475, 0.71518936637241948, 0.60276337607164387,
+                                                         0.54488318299689686}));
     SeededRandom highest(5959);
-    EXPECT_EQ(firstValues(highest, 4),
-              (std::vector<double>{0.86992129206271107, 0.16722671819010759, 0.57488051317745137,
-                                   0.54294448948296414}));
+    EXPECT_EQ(firstValues(highest, 4), (std::vector<double>{0.86992129206271107, 0.16722671819010759,
+                                                            0.57488051317745137, 0.54294448948296414}));
 }
 
 TEST(SeededRandom, ValuesSpreadOverTheHalfOpenUnitInterval)
@@ -59,4 +56,4 @@ TEST(SeededRandom, ReseedingRestartsTheSequence)
     EXPECT_EQ(firstValues(other, 10), first);
 }
 
-}  // namespace
+} // namespace

@@ -1,17 +1,16 @@
-#include <gtest/gtest.h>
+#include "records/record_file.h"
+#include "records/record_lines.h"
+#include "records/record_paths.h"
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <set>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
-
-#include "records/record_file.h"
-#include "records/record_lines.h"
-#include "records/record_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -52,7 +51,7 @@ std::size_t openDescriptors()
 }
 #endif
 
-}  // namespace
+} // namespace
 
 // One pupil's file, every line kind, in code page 932 with CR LF; bytes from the code table by hand.
 TEST_F(RecordFile, WritesTheLinesOfOnePupil)
@@ -67,15 +66,17 @@ TEST_F(RecordFile, WritesTheLinesOfOnePupil)
     ASSERT_TRUE(appendRecordLine(file, answerLine("0.2 X 5.6 ＋ 3.4 X 5.6 = ", "20.16", true, 9, 9)));
     ASSERT_TRUE(appendRecordLine(file, headerLine("O'NEIL 𠮷😀\r\n")));
 
-    const std::string expected =
-        "\x83\x7E\x83\x8B\x83\x65\x83\x4A '\x82\xBD\x82\xEB\x82\xA4'\r\n"
-        "\x83\x8C\x83\x78\x83\x8B" "01,'\x83\x58\x83\x5E\x81\x5B\x83\x67','10:15:30'\r\n"
-        "'3.6 X 7 = ','25.2',\x81\x9B,12,12'\r\n"
-        "'4.2 X 8 = ','3.36',\x81\x7E,30,17'\r\n"
-        "\x83\x8C\x83\x78\x83\x8B" "01,'\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xD6\x82\xE0\x82\xC7\x82\xE9','10:18:02'\r\n"
-        "\x83\x8C\x83\x78\x83\x8B" "10,'\x83\x58\x83\x5E\x81\x5B\x83\x67','10:18:40'\r\n"
-        "'0.2 X 5.6 \x81\x7B 3.4 X 5.6 = ','20.16',\x81\x9B,9,9'\r\n"
-        "\x83\x7E\x83\x8B\x83\x65\x83\x4A 'O'NEIL ??  '\r\n";
+    const std::string expected = "\x83\x7E\x83\x8B\x83\x65\x83\x4A '\x82\xBD\x82\xEB\x82\xA4'\r\n"
+                                 "\x83\x8C\x83\x78\x83\x8B"
+                                 "01,'\x83\x58\x83\x5E\x81\x5B\x83\x67','10:15:30'\r\n"
+                                 "'3.6 X 7 = ','25.2',\x81\x9B,12,12'\r\n"
+                                 "'4.2 X 8 = ','3.36',\x81\x7E,30,17'\r\n"
+                                 "\x83\x8C\x83\x78\x83\x8B"
+                                 "01,'\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xD6\x82\xE0\x82\xC7\x82\xE9','10:18:02'\r\n"
+                                 "\x83\x8C\x83\x78\x83\x8B"
+                                 "10,'\x83\x58\x83\x5E\x81\x5B\x83\x67','10:18:40'\r\n"
+                                 "'0.2 X 5.6 \x81\x7B 3.4 X 5.6 = ','20.16',\x81\x9B,9,9'\r\n"
+                                 "\x83\x7E\x83\x8B\x83\x65\x83\x4A 'O'NEIL ??  '\r\n";
     EXPECT_EQ(contents(file), expected);
 }
 
@@ -126,12 +127,12 @@ TEST_F(RecordFile, OpenRecordFileAppendsLinesAndCloses)
         ASSERT_TRUE(record.open(file));
         EXPECT_TRUE(record.isOpen());
         EXPECT_TRUE(record.writeLine("'1 X 2 = ','3',×,1,1'"));
-        EXPECT_EQ(contents(file), "header\r\n'1 X 2 = ','3',\x81\x7E,1,1'\r\n");  // on disk before the close
+        EXPECT_EQ(contents(file), "header\r\n'1 X 2 = ','3',\x81\x7E,1,1'\r\n"); // on disk before the close
         EXPECT_TRUE(record.writeLine("b"));
         record.close();
         EXPECT_FALSE(record.isOpen());
         EXPECT_FALSE(record.writeLine("c"));
-        ASSERT_TRUE(record.open(folder / "new.REC"));  // creates it; the destructor closes it
+        ASSERT_TRUE(record.open(folder / "new.REC")); // creates it; the destructor closes it
     }
 #ifdef __linux__
     EXPECT_EQ(openDescriptors(), before);
@@ -145,7 +146,7 @@ TEST_F(RecordFile, OpenRecordFileAppendsLinesAndCloses)
 TEST_F(RecordFile, AWriteStoppedPartWayLeavesNoHalfLine)
 {
     const fs::path file = folder / "T.REC";
-    ASSERT_TRUE(rewriteRecordFile(file, "header"));  // 8 bytes
+    ASSERT_TRUE(rewriteRecordFile(file, "header")); // 8 bytes
     OpenRecordFile record;
     ASSERT_TRUE(record.open(file));
 
@@ -172,7 +173,8 @@ TEST_F(RecordFile, AWriteStoppedPartWayLeavesNoHalfLine)
 TEST_F(RecordFile, EveryNameGivesOneFileInTheFolder)
 {
     const std::string folderText = folder.string() + "/";
-    const std::string pupilNames[] = {"../x", "a/b", "a\\b", "..", "CON", "a:b*?\"<>|", "\x01\t", std::string(10000, 'x')};
+    const std::string pupilNames[] = {"../x", "a/b",        "a\\b",   "..",
+                                      "CON",  "a:b*?\"<>|", "\x01\t", std::string(10000, 'x')};
     for (const std::string& name : pupilNames) {
         const auto record = resolveRecordPath(recordFileName(folderText, name, "2026/12/11", "14:35:07"), "/nowhere");
         const auto copy = resolveRecordPath(copyFileName(folderText, name), "/nowhere");
@@ -181,6 +183,6 @@ TEST_F(RecordFile, EveryNameGivesOneFileInTheFolder)
         EXPECT_TRUE(rewriteRecordFile(*record, headerLine(name))) << name;
         EXPECT_TRUE(rewriteRecordFile(*copy, headerLine(name))) << name;
     }
-    EXPECT_EQ(names().size(), 2 * std::size(pupilNames) - 2);  // "a/b" and "a\b" both become a_b
+    EXPECT_EQ(names().size(), 2 * std::size(pupilNames) - 2); // "a/b" and "a\b" both become a_b
     EXPECT_FALSE(fs::exists(folder.parent_path() / "x_1211_1435.REC"));
 }

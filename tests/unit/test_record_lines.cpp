@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "records/record_lines.h"
 
 #include <climits>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "records/record_lines.h"
 
 TEST(RecordLines, LineKinds)
 {
@@ -32,7 +31,7 @@ TEST(RecordLines, NumbersAreBareDigits)
     EXPECT_EQ(recordNumber(0), "0");
     EXPECT_EQ(recordNumber(12), "12");
     EXPECT_EQ(recordNumber(86400), "86400");
-    EXPECT_EQ(recordNumber(-5), "5");  // a level run across midnight
+    EXPECT_EQ(recordNumber(-5), "5"); // a level run across midnight
     EXPECT_EQ(recordNumber(LONG_MIN), std::to_string(LONG_MIN).substr(1));
     EXPECT_EQ(answerLine("1 X 2 = ", "2", true, -86390, -3), "'1 X 2 = ','2',○,86390,3'");
 }
@@ -47,7 +46,7 @@ TEST(RecordLines, FileNamePartIsOneSafeName)
         {"たろう", "たろう"},
         {"O'NEIL", "O'NEIL"},
         {"../x", ".._x"},
-        {"..", ".."},  // always followed by more text, so never the parent folder
+        {"..", ".."}, // always followed by more text, so never the parent folder
         {"a/b", "a_b"},
         {"a\\b", "a_b"},
         {"a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
@@ -76,7 +75,7 @@ TEST(RecordLines, FileNamePartIsCutOnACharacterBoundary)
         name += "あ";
     }
     const std::string part = fileNamePart(name);
-    EXPECT_EQ(part.size(), 148u);  // "a" and 49 characters of three bytes; a 50th would pass 150
+    EXPECT_EQ(part.size(), 148u); // "a" and 49 characters of three bytes; a 50th would pass 150
     EXPECT_EQ(part, name.substr(0, 148));
 
     const std::string ascii(10000, 'x');

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "records/record_paths.h"
 
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
-
-#include "records/record_paths.h"
 
 #ifndef _WIN32
 
