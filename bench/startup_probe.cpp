@@ -1,8 +1,8 @@
 // The drill's start-up exactly as its main does it, ended once the window shows painted.
-#include "app/application.h"
 #include "app/form1.h"
 #include "first_paint.h"
 #include "platform/platform.h"
+#include "ui/application.h"
 
 #include <QApplication>
 

@@ -10,6 +10,9 @@ constexpr int digitKeyIndex(int controlIndex, int digit)
 }
 
 // The control index (lane - 1) of a key, or -1 for an index that is no key.
-constexpr int laneOfDigitKey(int keyIndex) { return keyIndex >= 0 && keyIndex < kDigitKeyCount ? keyIndex / 10 : -1; }
+constexpr int controlIndexOfDigitKey(int keyIndex)
+{
+    return keyIndex >= 0 && keyIndex < kDigitKeyCount ? keyIndex / 10 : -1;
+}
 
 constexpr int digitOfKey(int keyIndex) { return keyIndex < 10 ? keyIndex : 10 * (keyIndex / 10) + 9 - keyIndex; }

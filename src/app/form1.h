@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/module1.h"
-#include "app/widgets.h"
+#include "ui/widgets.h"
 
 #include <QWidget>
 
@@ -93,7 +93,6 @@ public:
     // Records viewer.
     void Command20_Click();
 
-    Platform& platform() { return platform_; }
     Form2* viewer() const { return form2_.get(); }
 
 protected:

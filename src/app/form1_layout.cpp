@@ -1,9 +1,9 @@
 #include "app/form1_layout.h"
 
 #include "answer/keypad.h"
-#include "app/application.h"
 #include "app/form1.h"
 #include "platform/platform.h"
+#include "ui/widgets.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -16,28 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Font sizes are pixel sizes of a 96-dpi screen, so text widths match the pixel layout on any screen.
-struct FontSpec {
-    const char* family;
-    int pixelSize;
-    bool bold;
-};
-
-FontSpec fontSpec(FontRole role)
-{
-    switch (role) {
-    case FontRole::Window: return {"ＭＳ Ｐ明朝", 35, true};         // 26.25 pt
-    case FontRole::Surface: return {"ＭＳ ゴシック", 32, false};     // 24 pt
-    case FontRole::Title: return {"ＭＳ Ｐ明朝", 32, true};          // 24 pt
-    case FontRole::ViewRecords: return {"ＭＳ Ｐ明朝", 21, true};    // 15.75 pt
-    case FontRole::Large: return {"ＭＳ Ｐ明朝", 29, true};          // 21.75 pt
-    case FontRole::Medium: return {"ＭＳ Ｐ明朝", 24, true};         // 18 pt
-    case FontRole::MediumGothic: return {"ＭＳ ゴシック", 24, true}; // 18 pt
-    case FontRole::Small: return {"ＭＳ Ｐ明朝", 19, true};          // 14.25 pt
-    }
-    return {"ＭＳ Ｐ明朝", 35, true};
-}
 
 enum class Kind { Label, Button, TextBox, Panel, Artwork, Frame, Option, DigitKeys };
 
@@ -174,15 +152,6 @@ constexpr Stacked kStackingOrder[] = {
 
 using Registry = std::map<std::string, std::vector<QWidget*>>;
 
-void setBackColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    palette.setColor(QPalette::Button, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 // The place where children of a control stand: a panel's client area, or the control itself.
 QWidget* childArea(QWidget* container)
 {
@@ -191,7 +160,7 @@ QWidget* childArea(QWidget* container)
     return container;
 }
 
-QWidget* create(const ControlSpec& row, QWidget* parent, int lane)
+QWidget* create(const ControlSpec& row, QWidget* parent)
 {
     const QString caption = QString::fromUtf8(row.caption);
     switch (row.kind) {
@@ -213,7 +182,6 @@ QWidget* create(const ControlSpec& row, QWidget* parent, int lane)
     case Kind::Option: return new QRadioButton(caption, parent);
     case Kind::DigitKeys: break;
     }
-    Q_UNUSED(lane);
     return nullptr;
 }
 
@@ -221,10 +189,7 @@ void dress(QWidget* widget, const ControlSpec& row, QPoint pos, QSize size)
 {
     widget->setGeometry(QRect(pos, size));
     if (row.back) {
-        if (auto* panel = qobject_cast<Panel*>(widget))
-            panel->setBackColor(*row.back);
-        else
-            setBackColor(widget, *row.back);
+        setBackColor(*widget, *row.back);
     }
     widget->setFont(fontFor(row.font));
     widget->setVisible(row.visible);
@@ -244,12 +209,6 @@ template <typename T> void bindControls(T*& target, const Registry& controls, co
 }
 
 } // namespace
-
-QFont fontFor(FontRole role)
-{
-    const FontSpec font = fontSpec(role);
-    return japaneseFont(font.family, font.pixelSize, font.bold);
-}
 
 QString form1Caption()
 {
@@ -282,7 +241,7 @@ void buildForm1Controls(Form1& form)
                 }
                 continue;
             }
-            QWidget* widget = create(row, parent, lane);
+            QWidget* widget = create(row, parent);
             widget->setObjectName(QStringLiteral("%1_%2").arg(QString::fromUtf8(row.name)).arg(lane));
             dress(widget, row, row.pos[lane], row.size[lane]);
             instances.push_back(widget);

@@ -1,6 +1,6 @@
-#include "app/application.h"
 #include "app/form1.h"
 #include "platform/platform.h"
+#include "ui/application.h"
 
 #include <QApplication>
 

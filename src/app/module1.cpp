@@ -4,23 +4,15 @@
 #include "platform/platform.h"
 #include "problems/display.h"
 #include "problems/generator.h"
+#include "problems/problem_texts.h"
+#include "records/elapsed.h"
 
 #include <QLineEdit>
-
-#include <cmath>
 
 namespace {
 // The answers of how many problems before a new one it must not repeat.
 constexpr int kNoRepeatWindow = 27;
-// The header shows the marks of at most this many problems before the current one.
-constexpr int kMarksShown = 9;
-constexpr int kSecondsPerDay = 24 * 60 * 60;
 } // namespace
-
-std::int32_t roundSeconds(double seconds)
-{
-    return std::int32_t(std::nearbyint(seconds)); // the default rounding mode: halves to even
-}
 
 Module1::Module1(Platform& platform, Form1& form) : platform_(platform), form_(form)
 {
@@ -36,23 +28,18 @@ float& Module1::slot(int lane, int s)
     return table[s];
 }
 
-QString Module1::marksText(int lane, int n)
+std::string Module1::marksText(int lane, int n)
 {
-    QString marks;
-    if (n > 1)
-        for (int i = std::max(1, n - kMarksShown); i <= n; ++i)
-            marks += markText(slot(lane, markSlot(i)));
+    std::string marks;
+    const ProblemSpan shown = marksShownFor(n);
+    for (int i = shown.first; i <= shown.last; ++i)
+        marks += markText(markOf(slot(lane, markSlot(i))));
     return marks;
 }
 
 void Module1::UpdateElapsed()
 {
-    // A level that runs past midnight keeps counting: the difference wraps by one day. The start
-    // time is rounded, so a difference of up to half a second below zero is just "now".
-    std::int32_t elapsed = roundSeconds(platform_.secondsSinceMidnight() - LaneStartTime[CurrentLane]);
-    if (elapsed < 0)
-        elapsed += kSecondsPerDay;
-    LaneElapsed[CurrentLane] = elapsed;
+    LaneElapsed[CurrentLane] = elapsedSeconds(platform_.secondsSinceMidnight(), LaneStartTime[CurrentLane]);
 }
 
 void Module1::NextProblem()
@@ -74,7 +61,7 @@ void Module1::NextProblem()
     for (int s = answerSlot(n); s <= triesSlot(n); ++s)
         slot(lane, s) = 0.0f;
 
-    ProblemDisplay::drawHeader(surface, lane, problemHeader(level, n, marksText(lane, n)));
+    ProblemDisplay::drawHeader(surface, lane, QString::fromStdString(problemHeader(level, n, marksText(lane, n))));
 
     std::vector<float> earlierAnswers;
     for (int i = std::max(1, n - kNoRepeatWindow); i < n; ++i)

@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "platform/platform.h"
+#include "records/elapsed.h"
 #include "records/lane_records.h"
 #include "records/record_lines.h"
 
@@ -75,6 +76,7 @@ void Form1::startLevel(int Index, int level, StartTimeTaken when)
     if (when == StartTimeTaken::AfterLevelSet)
         takeStartTime();
 
+    // Each file's line carries the time it was written: the copy's line reads the clock afresh.
     const bool written =
         LaneRecords::append(module1.LaneRecordFile[lane], levelStartLine(level, platform_.timeText()), platform_) &&
         (module1.CopyFolder.empty() ||
@@ -107,6 +109,7 @@ void Form1::Command18_Click(int Index)
     const int lane = Index + 1;
     if (!LaneRecords::append(module1.LaneRecordFile[lane], menuReturnLine(platform_.timeText()), platform_))
         return;
+    // The copy's line carries the time it was written: the clock is read afresh.
     if (!module1.CopyFolder.empty() &&
         !LaneRecords::append(module1.LaneCopyFile[lane], menuReturnLine(platform_.timeText()), platform_))
         return;

@@ -11,12 +11,13 @@ void Form1::Form_Load()
     setFixedSize(kClientSize);
     move(0, 0);
 
-    // The seed is the minutes and seconds of the time of day: mmss, 0 to 5959.
+    // The seed is the minutes and seconds of the time of day: mmss, 0 to 5959. Each is read from
+    // the clock on its own; two readings that straddle a second change only the seed.
     const std::string minutes = platform_.timeText().substr(3, 2);
     const std::string seconds = platform_.timeText().substr(6, 2);
     platform_.randomize(std::uint32_t(std::stoi(minutes + seconds)));
 
-    module1.RecordDrive = "A:\\";
+    module1.RecordDrive = kDefaultRecordDrive;
     const RecordConfig config = readRecordConfig(platform_.programFolder() / "RECDRV.DAT");
     module1.RecordDrive = config.recordDrive;
     module1.CopyFolder = config.copyFolder;

@@ -1,13 +1,11 @@
 #include "problems/display.h"
 
-#include "app/form1_layout.h"
-#include "app/widgets.h"
+#include "ui/look.h"
+#include "ui/widgets.h"
 
 #include <QLineEdit>
 
 namespace {
-
-QString twoPlaces(int number) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char(' ')).right(2); }
 
 void setBoxColor(QLineEdit& box, const QColor& color)
 {
@@ -17,23 +15,6 @@ void setBoxColor(QLineEdit& box, const QColor& color)
 }
 
 } // namespace
-
-QString problemHeader(int level, int number, const QString& marks)
-{
-    return QStringLiteral("レベル") + twoPlaces(level) + QStringLiteral(" (") + twoPlaces(number) +
-           QStringLiteral(")  せいせき：") + marks;
-}
-
-QString markText(float outcome)
-{
-    if (outcome == 1)
-        return QStringLiteral("○");
-    if (outcome == 2)
-        return QStringLiteral("△");
-    if (outcome == 3)
-        return QStringLiteral("×");
-    return {};
-}
 
 namespace ProblemDisplay {
 

@@ -22,12 +22,6 @@ constexpr QPoint kMark{110, 160}; // the red mark after a check, left of the exp
 constexpr int kMarkSize = 26;     // the square wiped after the pause
 } // namespace ProblemLayout
 
-// The text of a new problem's header: level and number right-aligned in two places (a longer
-// number shows its last two digits), then the marks of the earlier problems.
-QString problemHeader(int level, int number, const QString& marks);
-// The header mark of an outcome: ○ right at once, △ right later, × wrong three times.
-QString markText(float outcome);
-
 namespace ProblemDisplay {
 // Paints the lane's problem area white and shows it at once.
 void clearProblemArea(Surface& surface, int lane);

@@ -7,9 +7,12 @@
 #include <string>
 #include <string_view>
 
+// The record folder when RECDRV.DAT names none: the floppy drive.
+inline const std::string kDefaultRecordDrive = "A:\\";
+
 struct RecordConfig {
-    std::string recordDrive = "A:\\"; // line 1: the text put in front of every record file name
-    std::string copyFolder;           // line 2: the text put in front of every copy file name; empty = no copies
+    std::string recordDrive = kDefaultRecordDrive; // line 1: the text put in front of every record file name
+    std::string copyFolder; // line 2: the text put in front of every copy file name; empty = no copies
 };
 
 // Reads the file's bytes (code page 932). A line ends at CR LF, LF or CR; the

@@ -1,9 +1,9 @@
 #include "records/form2.h"
 
-#include "app/application.h"
-#include "app/form1_layout.h"
 #include "records/line_reader.h"
+#include "records/record_folder.h"
 #include "records/record_paths.h"
+#include "ui/look.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -11,12 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <algorithm>
-#include <array>
-#include <fstream>
 #include <optional>
-#include <string_view>
-#include <system_error>
 
 namespace {
 
@@ -52,40 +47,6 @@ void place(QWidget* control, const Place& where)
         control->setFont(fontOf(*where.font));
 }
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool isRecordFileName(std::string_view name)
-{
-    constexpr std::string_view extension = ".rec";
-    return name.size() >= extension.size() &&
-           std::equal(extension.begin(), extension.end(), name.end() - extension.size(),
-                      [](char want, char c) { return want == asciiLower(c); });
-}
-
-// At most limit bytes of a file: what could be read, empty when it cannot be opened. Only a
-// regular file is opened, so a name that meanwhile became a pipe or a device cannot block.
-std::string readUpTo(const std::filesystem::path& file, std::size_t limit)
-{
-    std::string bytes;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        return bytes;
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return bytes;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (!error)
-        bytes.reserve(std::size_t(std::min<std::uintmax_t>(size, limit)));
-    std::array<char, 1 << 16> chunk;
-    while (bytes.size() < limit) {
-        in.read(chunk.data(), std::streamsize(std::min(chunk.size(), limit - bytes.size())));
-        bytes.append(chunk.data(), std::size_t(in.gcount()));
-        if (!in)
-            break;
-    }
-    return bytes;
-}
-
 // Lines of a record file per paragraph of the text box. A paragraph costs the text box far
 // more than a line inside one, so a paragraph per line would take seconds for a file of a few
 // megabytes; a paragraph is laid out whole when seen, so it must stay short.
@@ -117,35 +78,6 @@ QString textBoxText(const std::string& viewerText)
 }
 
 } // namespace
-
-std::optional<std::vector<std::string>> recordFileNames(const std::filesystem::path& folder)
-{
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    if (error)
-        return std::nullopt;
-    // Each name with its sort key: the name in lower case, then the name itself.
-    std::vector<std::pair<std::string, std::string>> keyed;
-    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        std::error_code unreadable; // an entry that cannot be examined is left out
-        if (!entries->is_regular_file(unreadable))
-            continue;
-        const std::u8string name = entries->path().filename().u8string();
-        std::string plain(name.begin(), name.end());
-        if (!isRecordFileName(plain))
-            continue;
-        std::string key = plain;
-        std::transform(key.begin(), key.end(), key.begin(), asciiLower);
-        keyed.emplace_back(std::move(key), std::move(plain));
-    }
-    if (error)
-        return std::nullopt;
-    std::sort(keyed.begin(), keyed.end());
-    std::vector<std::string> names;
-    for (auto& [key, name] : keyed)
-        names.push_back(std::move(name));
-    return names;
-}
 
 Form2::Form2(QWidget* parent) : QDialog(parent)
 {
@@ -224,13 +156,7 @@ void Form2::File1_Click()
 void Form2::showFile(const std::filesystem::path& file, std::size_t limit)
 {
     std::string bytes = readUpTo(file, limit + 1);
-    // A file cut short at the limit ends with its last whole line.
-    if (bytes.size() > limit) {
-        bytes.resize(limit);
-        if (const std::size_t lastCr = bytes.rfind('\r'); lastCr != std::string::npos)
-            bytes.resize(lastCr);
-    }
-    QString text = textBoxText(viewerText(bytes));
+    QString text = textBoxText(viewerText(wholeLinesWithin(bytes, limit)));
     bytes = std::string(); // a large file need not be held twice over
     // Setting the text puts the cursor and the view on the first line.
     Text1->setPlainText(text);

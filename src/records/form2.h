@@ -11,11 +11,6 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
-// The names (UTF-8, without folder) of the record files in a folder: the files whose name ends
-// in ".rec" in any letter case. Sorted by name ignoring case, so each pupil's files stand
-// together in the order of their date and time. std::nullopt when the folder cannot be listed.
-std::optional<std::vector<std::string>> recordFileNames(const std::filesystem::path& folder);
-
 // The records viewer: the record files of the record folder and the text of the one chosen.
 class Form2 : public QDialog {
     Q_OBJECT

@@ -53,8 +53,6 @@ private slots:
 
     void drawsOnlyInItsLanesPanel_data();
     void drawsOnlyInItsLanesPanel();
-    void headerTexts_data();
-    void headerTexts();
     void marksOfTheNineProblemsBefore();
     void headerDrawnWithTheMarksOfTheSet();
     void stateOfANewProblem();
@@ -109,32 +107,6 @@ void TestDisplay::drawsOnlyInItsLanesPanel()
     QVERIFY(ink > 500); // header, instruction and expression are there
 }
 
-void TestDisplay::headerTexts_data()
-{
-    QTest::addColumn<int>("level");
-    QTest::addColumn<int>("number");
-    QTest::addColumn<QString>("marks");
-    QTest::addColumn<QString>("header");
-
-    QTest::newRow("first problem") << 3 << 1 << QString() << QStringLiteral("レベル 3 ( 1)  せいせき：");
-    QTest::newRow("fourth problem") << 3 << 4 << QStringLiteral("○△×")
-                                    << QStringLiteral("レベル 3 ( 4)  せいせき：○△×");
-    QTest::newRow("tenth problem, level 10")
-        << 10 << 10 << QStringLiteral("○○○○○○○○△") << QStringLiteral("レベル10 (10)  せいせき：○○○○○○○○△");
-    QTest::newRow("problem 100") << 1 << 100 << QString() << QStringLiteral("レベル 1 (00)  せいせき：");
-    QTest::newRow("problem 105") << 1 << 105 << QString() << QStringLiteral("レベル 1 (05)  せいせき：");
-    QTest::newRow("problem 123") << 1 << 123 << QString() << QStringLiteral("レベル 1 (23)  せいせき：");
-}
-
-void TestDisplay::headerTexts()
-{
-    QFETCH(int, level);
-    QFETCH(int, number);
-    QFETCH(QString, marks);
-    QFETCH(QString, header);
-    QCOMPARE(problemHeader(level, number, marks), header);
-}
-
 void TestDisplay::marksOfTheNineProblemsBefore()
 {
     DrillFixture f;
@@ -146,17 +118,17 @@ void TestDisplay::marksOfTheNineProblemsBefore()
         m.slot(lane, markSlot(i)) = outcomes[i - 1];
 
     // Problem n's own slot counts too; for a new problem NextProblem has just emptied it.
-    QCOMPARE(m.marksText(lane, 1), QString());
-    QCOMPARE(m.marksText(lane, 2), QStringLiteral("×○"));
-    QCOMPARE(m.marksText(lane, 10), QStringLiteral("×○△×○△×○△×")); // problems 1 to 10
-    QCOMPARE(m.marksText(lane, 14), QStringLiteral("○△×○△×○△×"));  // problems 5 to 13; 14 is empty
-    QCOMPARE(m.marksText(1, 14), QString());                       // marks belong to their lane
+    QCOMPARE(m.marksText(lane, 1), std::string());
+    QCOMPARE(m.marksText(lane, 2), std::string("×○"));
+    QCOMPARE(m.marksText(lane, 10), std::string("×○△×○△×○△×")); // problems 1 to 10
+    QCOMPARE(m.marksText(lane, 14), std::string("○△×○△×○△×"));  // problems 5 to 13; 14 is empty
+    QCOMPARE(m.marksText(1, 14), std::string());                // marks belong to their lane
 
     // Only 1, 2 and 3 are marks.
     m.slot(lane, markSlot(6)) = 4;
     m.slot(lane, markSlot(7)) = 1.5f;
     m.slot(lane, markSlot(8)) = 0;
-    QCOMPARE(m.marksText(lane, 14), QStringLiteral("○△×○△×"));
+    QCOMPARE(m.marksText(lane, 14), std::string("○△×○△×"));
 }
 
 // Problem 14 of a set shows the marks of problems 5 to 13, even when an earlier, longer set of

@@ -1,6 +1,6 @@
 #include "ui_support.h"
 
-#include "app/application.h"
+#include "ui/application.h"
 
 #include <QApplication>
 #include <QTest>

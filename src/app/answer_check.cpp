@@ -1,11 +1,12 @@
 #include "answer/judge.h"
+#include "answer/set_result.h"
 #include "app/form1.h"
-#include "app/form1_layout.h"
 #include "platform/platform.h"
 #include "problems/display.h"
 #include "records/lane_records.h"
 #include "records/record_file.h"
 #include "records/record_lines.h"
+#include "ui/look.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,8 +17,6 @@ const QString kEmptyAnswerMessage = QStringLiteral("こたえをタイプして�
 // A check that keeps failing (say the record medium is gone) gives up silently after this many attempts.
 constexpr int kCheckAttempts = 10;
 constexpr int kTriesPerProblem = 3;
-
-QString repeated(const QString& text, int times) { return times > 0 ? text.repeated(times) : QString(); }
 
 } // namespace
 
@@ -128,8 +127,7 @@ void Form1::endOfSet(int Index, int n)
         Picture9[Index]->show();
     } else {
         Picture7[Index]->show();
-        Label2[Index]->setText(QStringLiteral("出題数(%1) ").arg(n) + repeated(QStringLiteral("○"), n - misses) +
-                               repeated(QStringLiteral("×"), misses));
+        Label2[Index]->setText(QString::fromStdString(setResultText(n, misses)));
         Label2[Index]->adjustSize();
     }
     module1.AutoMenu = 1;

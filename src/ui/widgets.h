@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <QWidget>
 
+// Fills a control's background with a colour, which is also the face colour of its buttons.
+void setBackColor(QWidget& widget, const QColor& color);
+
 // A command button painted flat in its own colour (the palette's Button colour) with the
 // classic raised bevel, sunken while pressed; styles that shade the face would pale it.
 class CommandButton : public QPushButton {
@@ -27,7 +30,6 @@ public:
     explicit Panel(QWidget* parent, bool framed = true);
     QWidget* client() const { return client_; }
     void setPicture(const QString& resource);
-    void setBackColor(const QColor& color);
 
 signals:
     void clicked();
@@ -50,7 +52,8 @@ public:
 
     explicit Surface(QWidget* parent);
 
-    void setBackColor(const QColor& color); // also wipes the image to that colour
+    // The back colour, which also wipes the image to that colour.
+    void setBackColor(const QColor& color);
     void setForeColor(const QColor& color) { foreColor_ = color; }
     void setFillColor(const QColor& color) { fillColor_ = color; }
     void setFillStyle(FillStyle style) { fillStyle_ = style; }

@@ -7,10 +7,10 @@
 // A digit key appends its digit to the end of its own lane's answer, wherever the cursor stands.
 void Form1::Command6_Click(int Index)
 {
-    const int lane = laneOfDigitKey(Index);
-    if (lane < 0)
+    const int controlIndex = controlIndexOfDigitKey(Index);
+    if (controlIndex < 0)
         return;
-    QLineEdit* box = Text1[lane];
+    QLineEdit* box = Text1[controlIndex];
     box->setText(box->text() + QString::number(digitOfKey(Index)));
 }
 

@@ -1,4 +1,4 @@
-#include "app/widgets.h"
+#include "ui/widgets.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -29,6 +29,15 @@ protected:
 };
 
 } // namespace
+
+void setBackColor(QWidget& widget, const QColor& color)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Button, color);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
 
 void CommandButton::paintEvent(QPaintEvent*)
 {
@@ -73,15 +82,6 @@ void Panel::setPicture(const QString& resource)
     client_->update();
 }
 
-void Panel::setBackColor(const QColor& color)
-{
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, color);
-    palette.setColor(QPalette::Button, color);
-    setPalette(palette);
-    setAutoFillBackground(true);
-}
-
 void Panel::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
@@ -103,7 +103,7 @@ Surface::Surface(QWidget* parent) : Panel(parent)
 
 void Surface::setBackColor(const QColor& color)
 {
-    Panel::setBackColor(color);
+    ::setBackColor(*this, color);
     image_ = QImage(contentsRect().size(), QImage::Format_RGB32);
     image_.fill(color);
     client()->update();

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "platform/platform.h"
 #include "records/form2.h"
+#include "records/record_folder.h"
 #include "records/record_paths.h"
 
 #include <QPlainTextEdit>

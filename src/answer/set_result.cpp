@@ -1,0 +1,18 @@
+#include "answer/set_result.h"
+
+namespace {
+
+std::string repeated(std::string_view text, int times)
+{
+    std::string result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+} // namespace
+
+std::string setResultText(int problems, int misses)
+{
+    return "出題数(" + std::to_string(problems) + ") " + repeated("○", problems - misses) + repeated("×", misses);
+}

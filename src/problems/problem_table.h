@@ -1,0 +1,23 @@
+#pragma once
+
+#include <initializer_list>
+
+// Slots of a lane's problem table: slot 1 counts the problems of the set, and problem n owns
+// slots 10n + 1 to 10n + 10 (expected answer, mark, tries).
+constexpr int kProblemTableSlots = 1001;
+constexpr int counterSlot() { return 1; }
+constexpr int answerSlot(int n) { return 10 * n + 1; }
+constexpr int markSlot(int n) { return 10 * n + 6; }
+constexpr int triesSlot(int n) { return 10 * n + 10; }
+
+// Outcome marks of a problem.
+enum Mark : int { NoMark = 0, RightFirstTry = 1, RightLater = 2, WrongThrice = 3 };
+
+// The mark a mark slot holds; a value that is no mark gives NoMark.
+constexpr Mark markOf(float slot)
+{
+    for (const Mark mark : {RightFirstTry, RightLater, WrongThrice})
+        if (slot == float(mark))
+            return mark;
+    return NoMark;
+}

@@ -1,0 +1,28 @@
+#include "ui/application.h"
+
+#include "ui/look.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+
+static void loadArtwork()
+{
+    // The pictures live in the drill's static library, whose resources need loading by name.
+    Q_INIT_RESOURCE(assets);
+}
+
+void setUpApplication(QApplication& app)
+{
+    loadArtwork();
+    // Fusion keeps a button's bevel and shows its colour on every platform.
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    installFontSubstitutes();
+
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
