@@ -5,7 +5,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian packages the drill needs to build, test and show its Japanese text.
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
-          fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev)
+          fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev clang-format)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -49,6 +49,7 @@ public:
     int quits = 0;
 
 protected:
+    friend class ForwardingPlatform;
     void sleepTillNextSecond() override;
 
 private:

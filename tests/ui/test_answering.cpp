@@ -20,23 +20,7 @@
 
 namespace {
 
-const QString kEmptyAnswerMessage = QStringLiteral("こたえをタイプしてください。");
-const QString kMenuQuestion = QStringLiteral("メニューへもどります。");
-const QString kQuitQuestion = QStringLiteral("「ミルテカ」を終わります。\rみなさん　おわりましたか？");
 const QColor kAnswerPink(255, 200, 200);
-
-// The lines of a record file; a last line without CR LF is marked so that it never compares
-// equal to a proper line.
-QStringList linesOf(const std::filesystem::path& file)
-{
-    const QString text = QString::fromStdString(fromCp932(readFile(file)));
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    else
-        lines.last() += QStringLiteral(" <no CR LF>");
-    return lines;
-}
 
 QString clockText(ScriptedPlatform& platform) { return QString::fromStdString(platform.timeText()); }
 
@@ -49,105 +33,20 @@ int openDescriptors()
 }
 
 // A RECDRV.DAT that also names copies/, and a window that has read it.
-void configureCopies(DrillFixture& drill)
-{
-    writeFile(drill.folder() / "RECDRV.DAT", DrillFixture::standardRecdrv(drill.folder(), true));
-    drill.form = std::make_unique<Form1>(*drill.platform);
-}
+void configureCopies(DrillFixture& drill) { drill.form = formWithCopies(drill, *drill.platform); }
 
 // A scripted platform seen through a counter of how often the program's folder is asked
 // for: every attempt of a check looks up where the lane's record file lies.
-class CountingPlatform final : public Platform {
+class CountingPlatform final : public ForwardingPlatform {
 public:
-    explicit CountingPlatform(ScriptedPlatform& inner) : inner_(inner) {}
-
-    std::string timeText() override { return inner_.timeText(); }
-    std::string dateText() override { return inner_.dateText(); }
-    double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
-    void randomize(std::uint32_t seed) override { inner_.randomize(seed); }
-    RandomSource& random() override { return inner_.random(); }
-    void showMessage(const QString& text) override { inner_.showMessage(text); }
-    bool askYesNo(const QString& text) override { return inner_.askYesNo(text); }
-    void beep() override { inner_.beep(); }
+    using ForwardingPlatform::ForwardingPlatform;
     std::filesystem::path programFolder() override
     {
         ++folderLookups;
         return inner_.programFolder();
     }
-    void quit() override { inner_.quit(); }
-
     int folderLookups = 0;
-
-protected:
-    void sleepTillNextSecond() override
-    {
-        ++inner_.pauses;
-        inner_.advance(std::floor(inner_.now()) + 1 - inner_.now());
-    }
-
-private:
-    ScriptedPlatform& inner_;
 };
-
-// One lane of the window as its pupil works it, through the lane's own controls.
-struct Pupil {
-    Form1& form;
-    ScriptedPlatform& clock;
-    std::filesystem::path folder;
-    int i; // control index; the lane is i + 1
-
-    int lane() const { return i + 1; }
-    Module1& state() { return form.module1; }
-    int problem() { return int(state().slot(lane(), counterSlot())); }
-    float& answerSlotOf(int n) { return state().slot(lane(), answerSlot(n)); }
-    float& expected() { return answerSlotOf(problem()); }
-    float markOf(int n) { return state().slot(lane(), markSlot(n)); }
-    float triesOf(int n) { return state().slot(lane(), triesSlot(n)); }
-    QString answerText() { return form.Text1[i]->text(); }
-    QString problemText() { return QString::fromStdString(state().LaneProblemText[lane()]); }
-
-    // Name, a set of five, Start.
-    void start(const QString& name)
-    {
-        form.Text2[i]->setText(name);
-        form.Option1[i]->setChecked(true);
-        form.Command19[i]->click();
-    }
-    void type(const QString& keys)
-    {
-        for (const QChar key : keys) {
-            if (key == u'.')
-                form.Command11[i]->click();
-            else if (key == u'E')
-                form.Command7[i]->click();
-            else
-                form.Command6[digitKeyIndex(i, key.digitValue())]->click();
-        }
-    }
-    void check(const QString& keys)
-    {
-        type(keys);
-        form.Command5[i]->click();
-    }
-    QString rightText() { return pupilText(expected()); }
-    QString wrongText() { return rightText() + QStringLiteral("1"); }
-
-    std::filesystem::path recordFile() { return *resolveRecordPath(state().LaneRecordFile[lane()], folder); }
-    std::filesystem::path copyFile() { return *resolveRecordPath(state().LaneCopyFile[lane()], folder); }
-    QStringList lines() { return linesOf(recordFile()); }
-};
-
-Pupil pupilOf(DrillFixture& drill, int i) { return Pupil{*drill.form, *drill.platform, drill.folder(), i}; }
-
-QString answerLine(const QString& problem, const QString& typed, bool right, int total, int spent)
-{
-    return QStringLiteral("'%1','%2',%3,%4,%5'")
-        .arg(problem, typed, right ? QStringLiteral("○") : QStringLiteral("×"))
-        .arg(total)
-        .arg(spent);
-}
-
-QString menuLine(const QString& time) { return QStringLiteral("レベル01,'メニューへもどる','%1'").arg(time); }
 
 } // namespace
 
@@ -294,7 +193,7 @@ void TestAnswering::rightAtTheFirstTry()
 
     QCOMPARE(pupil.lines(),
              (QStringList{QStringLiteral("ミルテカ 'たろう'"), QStringLiteral("レベル01,'スタート','10:00:00'"),
-                          answerLine(problem, "25.2", true, 12, 12)}));
+                          expectedAnswerLine(problem, "25.2", true, 12, 12)}));
     QCOMPARE(pupil.markOf(1), float(RightFirstTry));
     QCOMPARE(pupil.triesOf(1), 1.0f);
     QCOMPARE(pupil.problem(), 2);
@@ -308,7 +207,7 @@ void TestAnswering::rightAtTheFirstTry()
     const QString answer = pupil.rightText();
     drill.platform->advance(5);
     pupil.check(answer);
-    QCOMPARE(pupil.lines().last(), answerLine(next, answer, true, 19, 5));
+    QCOMPARE(pupil.lines().last(), expectedAnswerLine(next, answer, true, 19, 5));
 }
 
 void TestAnswering::wrongWrongRight()
@@ -336,9 +235,9 @@ void TestAnswering::wrongWrongRight()
     pupil.check(QStringLiteral("25.2"));
 
     const QStringList lines = pupil.lines();
-    QCOMPARE(lines.mid(2),
-             (QStringList{answerLine(problem, "252", false, 3, 3), answerLine(problem, "25.20", false, 9, 9),
-                          answerLine(problem, "25.2", true, 13, 13)}));
+    QCOMPARE(lines.mid(2), (QStringList{expectedAnswerLine(problem, "252", false, 3, 3),
+                                        expectedAnswerLine(problem, "25.20", false, 9, 9),
+                                        expectedAnswerLine(problem, "25.2", true, 13, 13)}));
     QCOMPARE(pupil.markOf(1), float(RightLater));
     QCOMPARE(pupil.triesOf(1), 3.0f);
     QCOMPARE(drill.form->module1.LaneMisses[3], 1);
@@ -355,7 +254,7 @@ void TestAnswering::emptyAnswerChangesNothing()
     const std::string before = readFile(pupil.recordFile());
 
     pupil.check(QString());
-    QCOMPARE(drill.platform->messages, QStringList{kEmptyAnswerMessage});
+    QCOMPARE(drill.platform->messages, QStringList{Messages::kEmptyAnswer});
     QCOMPARE(readFile(pupil.recordFile()), before);
     QCOMPARE(pupil.triesOf(1), 0.0f);
     QCOMPARE(pupil.problem(), 1);
@@ -409,14 +308,14 @@ void TestAnswering::wholeSet()
             const double now = drill.platform->now();
             const bool right = attempt == u'R';
             const QString typed = right ? pupil.rightText() : pupil.wrongText();
-            expected << answerLine(problem, typed, right, int(now - levelStart), int(now - shown));
+            expected << expectedAnswerLine(problem, typed, right, int(now - levelStart), int(now - shown));
             pupil.check(typed);
         }
         shown = drill.platform->now();
         const Mark mark = tries == "R" ? RightFirstTry : tries.endsWith(u'R') ? RightLater : WrongThrice;
         QCOMPARE(pupil.markOf(n), float(mark));
     }
-    expected << menuLine(clockText(*drill.platform));
+    expected << expectedMenuLine(clockText(*drill.platform));
 
     QCOMPARE(pupil.lines(), expected);
     QVERIFY(drill.platform->questions.isEmpty());
@@ -472,7 +371,7 @@ void TestAnswering::menuNoLeavesTheLaneAlone()
 
     drill.platform->answerNext(false);
     form.Command18[1]->click();
-    QCOMPARE(drill.platform->questions, QStringList{kMenuQuestion});
+    QCOMPARE(drill.platform->questions, QStringList{Messages::kMenuQuestion});
     QCOMPARE(readFile(pupil.recordFile()), before);
     QVERIFY(form.Picture5[1]->isHidden());
     QCOMPARE(pupil.problem(), 1);
@@ -492,10 +391,10 @@ void TestAnswering::menuYesFromLevel7()
     drill.platform->setClock(10, 5, 7);
 
     form.Command18[2]->click();
-    QCOMPARE(drill.platform->questions, QStringList{kMenuQuestion});
+    QCOMPARE(drill.platform->questions, QStringList{Messages::kMenuQuestion});
     QCOMPARE(pupil.lines(),
              (QStringList{QStringLiteral("ミルテカ 'たろう'"), QStringLiteral("レベル07,'スタート','10:00:00'"),
-                          menuLine(QStringLiteral("10:05:07"))}));
+                          expectedMenuLine(QStringLiteral("10:05:07"))}));
     QCOMPARE(linesOf(pupil.copyFile()), pupil.lines());
     QVERIFY(!form.Picture5[2]->isHidden());
 }
@@ -515,11 +414,11 @@ void TestAnswering::quitAsksAndWritesNothing()
 
     drill.platform->answerNext(false);
     form.Command8[0]->click();
-    QCOMPARE(drill.platform->questions, QStringList{kQuitQuestion});
+    QCOMPARE(drill.platform->questions, QStringList{Messages::kQuitQuestion});
     QCOMPARE(drill.platform->quits, 0);
 
     form.Command8[0]->click();
-    QCOMPARE(drill.platform->questions, (QStringList{kQuitQuestion, kQuitQuestion}));
+    QCOMPARE(drill.platform->questions, (QStringList{Messages::kQuitQuestion, Messages::kQuitQuestion}));
     QCOMPARE(drill.platform->quits, 1);
     QCOMPARE(readFile(first.recordFile()), firstBefore);
     QCOMPARE(readFile(second.recordFile()), secondBefore);
@@ -585,7 +484,7 @@ void TestAnswering::copyFolderGoneMidSet()
 
     const QStringList lines = pupil.lines();
     QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines.last(), answerLine(problem, answer, true, 6, 4));
+    QCOMPARE(lines.last(), expectedAnswerLine(problem, answer, true, 6, 4));
     QCOMPARE(pupil.triesOf(2), 1.0f);
     QCOMPARE(openDescriptors(), descriptors);
     QVERIFY(drill.platform->messages.isEmpty());

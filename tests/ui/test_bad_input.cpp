@@ -21,22 +21,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QString kFloppyMessage = QStringLiteral("データ記録用フロッピーディスクをセットしてください。");
-const QString kEmptyAnswerMessage = QStringLiteral("こたえをタイプしてください。");
 const std::string kRecdrv = "records/\r\ncopies/\r\n";
 // The fixture's clock at Start: 11 December, 10:00.
 const QString kStartStamp = QStringLiteral("_1211_1000.REC");
 // The expected answer every typed answer below is judged against.
 constexpr float kExpected = 25.2f;
-
-// Every path under a folder, relative to it.
-std::set<std::string> entriesUnder(const fs::path& folder)
-{
-    std::set<std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        entries.insert(entry.path().lexically_relative(folder).generic_string());
-    return entries;
-}
 
 QString decoded(const std::string& bytes) { return QString::fromStdString(fromCp932(bytes)); }
 
@@ -125,9 +114,9 @@ void TestBadInput::names()
     QVERIFY(form.Picture8[0]->isHidden());
 
     const QString copyName = fileName.chopped(kStartStamp.size()) + QStringLiteral(".dat");
-    auto expected = before;
-    expected.insert("records/" + fileName.toStdString());
-    expected.insert("copies/" + copyName.toStdString());
+    QStringList expected = before;
+    expected << QStringLiteral("records/") + fileName << QStringLiteral("copies/") + copyName;
+    expected.sort();
     QCOMPARE(entriesUnder(f.folder()), expected);
     const fs::path record = f.recordsFolder() / pathOf(fileName);
     QCOMPARE(decoded(readFile(record)), header + QStringLiteral("\r\n"));
@@ -192,7 +181,7 @@ void TestBadInput::typedAnswers()
     QCOMPARE(after.substr(0, before.size()), before);
     QCOMPARE(readFile(copy), after);
     if (mark.isEmpty()) {
-        QCOMPARE(f.platform->messages, QStringList{kEmptyAnswerMessage});
+        QCOMPARE(f.platform->messages, QStringList{Messages::kEmptyAnswer});
         QCOMPARE(after, before);
         QCOMPARE(form.module1.slot(1, triesSlot(1)), 0.0f);
         return;
@@ -262,7 +251,7 @@ void TestBadInput::recdrv()
     form.Text2[0]->setText(QStringLiteral("TARO"));
     form.Command19_Click(0);
     if (recordFile.isEmpty()) {
-        QCOMPARE(f.platform->messages, QStringList{kFloppyMessage});
+        QCOMPARE(f.platform->messages, QStringList{Messages::kFloppy});
         QVERIFY(!form.Picture8[0]->isHidden());
         QCOMPARE(entriesUnder(f.folder()), before);
         QCOMPARE(readFile(f.folder() / "records.txt"), std::string("not a folder"));

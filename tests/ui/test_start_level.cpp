@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QString kFloppyMessage = QStringLiteral("データ記録用フロッピーディスクをセットしてください。");
-
 // The level buttons in the order of their levels.
 using LaneButtons = std::array<QPushButton*, 3> Form1::*;
 struct LevelButton {
@@ -42,49 +40,13 @@ const LevelButton kLevelButtons[] = {
     {"Command17", &Form1::Command17, 10, "レベル10,'スタート','"},
 };
 
-const LevelButton& levelButton(int level) { return kLevelButtons[level - 1]; }
+const LevelButton& levelRow(int level) { return kLevelButtons[level - 1]; }
 
-void pressLevel(Form1& form, int level, int index) { (form.*levelButton(level).buttons)[index]->click(); }
-
-void pressStart(Form1& form, int index, const QString& name)
-{
-    form.Text2[index]->setText(name);
-    form.Command19[index]->click();
-}
-
-// The bytes a record file holds for these lines (UTF-8 here): code page 932, each ended by CR LF.
-QByteArray recordBytes(std::initializer_list<std::string> lines)
-{
-    QByteArray bytes;
-    for (const std::string& line : lines)
-        bytes += QByteArray::fromStdString(toCp932(line)) + "\r\n";
-    return bytes;
-}
+void pressLevel(Form1& form, int level, int index) { levelButton(form, level, index)->click(); }
 
 std::string header(const std::string& name) { return "ミルテカ '" + name + "'"; }
 
-std::string startLine(int level, const std::string& time) { return levelButton(level).startText + time + "'"; }
-
-std::string menuLine(const std::string& time) { return "レベル01,'メニューへもどる','" + time + "'"; }
-
-QByteArray fileBytes(const fs::path& file) { return QByteArray::fromStdString(readFile(file)); }
-
-// Every file and folder below a folder, as sorted paths relative to it.
-QStringList entriesUnder(const fs::path& folder)
-{
-    QStringList entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        entries.append(QString::fromStdString(entry.path().lexically_relative(folder).generic_string()));
-    entries.sort();
-    return entries;
-}
-
-// A RECDRV.DAT that names copies/ too, and a window that has read it.
-std::unique_ptr<Form1> formWithCopies(DrillFixture& f, Platform& platform)
-{
-    writeFile(f.folder() / "RECDRV.DAT", DrillFixture::standardRecdrv(f.folder(), true));
-    return std::make_unique<Form1>(platform);
-}
+std::string startLine(int level, const std::string& time) { return levelRow(level).startText + time + "'"; }
 
 std::unique_ptr<Form1> formWithCopies(DrillFixture& f) { return formWithCopies(f, *f.platform); }
 
@@ -106,9 +68,9 @@ int occurrences(const std::string& text, const std::string& part)
 // A platform over a scripted one whose clock moves by `tick` seconds after each time text
 // it gives, and whose date text runs through `dates` (the last one stays), so a test sees
 // how often and in which order a handler reads the clock.
-class TickingPlatform final : public Platform {
+class TickingPlatform final : public ForwardingPlatform {
 public:
-    explicit TickingPlatform(ScriptedPlatform& inner) : inner_(inner) {}
+    using ForwardingPlatform::ForwardingPlatform;
 
     double tick = 0;
     std::deque<std::string> dates;
@@ -128,20 +90,6 @@ public:
             dates.pop_front();
         return date;
     }
-    double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
-    void randomize(std::uint32_t seed) override { inner_.randomize(seed); }
-    RandomSource& random() override { return inner_.random(); }
-    void showMessage(const QString& text) override { inner_.showMessage(text); }
-    bool askYesNo(const QString& text) override { return inner_.askYesNo(text); }
-    void beep() override { inner_.beep(); }
-    fs::path programFolder() override { return inner_.programFolder(); }
-    void quit() override { inner_.quit(); }
-
-protected:
-    void sleepTillNextSecond() override { inner_.advance(std::floor(inner_.now()) + 1 - inner_.now()); }
-
-private:
-    ScriptedPlatform& inner_;
 };
 
 } // namespace
@@ -317,10 +265,11 @@ void TestStartLevel::twoLanesWithOneNameShareTheFiles()
     QCOMPARE(entriesUnder(f.recordsFolder()), QStringList{"TARO_1211_1000.REC"});
     QCOMPARE(fileBytes(f.recordsFolder() / "TARO_1211_1000.REC"),
              recordBytes({header("TARO"), header("TARO"), startLine(3, "10:00:50"), startLine(1, "10:00:55"),
-                          menuLine("10:01:05")}));
+                          expectedMenuLine("10:01:05").toStdString()}));
     // The copy file is begun anew by every Start, so only the second header stands in it.
     QCOMPARE(fileBytes(f.copiesFolder() / "TARO.dat"),
-             recordBytes({header("TARO"), startLine(3, "10:00:50"), startLine(1, "10:00:55"), menuLine("10:01:05")}));
+             recordBytes({header("TARO"), startLine(3, "10:00:50"), startLine(1, "10:00:55"),
+                          expectedMenuLine("10:01:05").toStdString()}));
     QVERIFY(clock.messages.isEmpty());
 }
 
@@ -362,7 +311,7 @@ void TestStartLevel::startFailure()
 
     pressStart(form, 0, QStringLiteral("TARO"));
 
-    QCOMPARE(f.platform->messages, QStringList{kFloppyMessage});
+    QCOMPARE(f.platform->messages, QStringList{Messages::kFloppy});
     QVERIFY(!form.Picture8[0]->isHidden());
     QCOMPARE(form.module1.LaneQuota[1], std::int16_t(7));
     const fs::path record = f.recordsFolder() / "TARO_1211_1000.REC";
@@ -394,7 +343,7 @@ void TestStartLevel::defaultFloppyDriveFailsAndCreatesNothing()
 
     QDir::setCurrent(workingFolder);
     QCOMPARE(f.form->module1.RecordDrive, std::string("A:\\"));
-    QCOMPARE(f.platform->messages, (QStringList{kFloppyMessage, kFloppyMessage}));
+    QCOMPARE(f.platform->messages, (QStringList{Messages::kFloppy, Messages::kFloppy}));
     QCOMPARE(entriesUnder(f.folder()), before);
     QVERIFY(!f.form->Picture8[0]->isHidden());
 }
@@ -554,7 +503,8 @@ void TestStartLevel::newSetAfterSetLeftEarly()
     QCOMPARE(m.LaneStartTime[2], 10 * 3600 + 2 * 60 + 30);
     QVERIFY(form.Picture5[1]->isHidden());
     QCOMPARE(fileBytes(f.recordsFolder() / "TARO_1211_1000.REC"),
-             recordBytes({header("TARO"), startLine(1, "10:00:00"), menuLine("10:02:00"), startLine(4, "10:02:30")}));
+             recordBytes({header("TARO"), startLine(1, "10:00:00"), expectedMenuLine("10:02:00").toStdString(),
+                          startLine(4, "10:02:30")}));
 }
 
 void TestStartLevel::levelStartFailure_data()
@@ -584,7 +534,7 @@ void TestStartLevel::levelStartFailure()
 
     pressLevel(form, 6, 0);
 
-    QCOMPARE(f.platform->messages, QStringList{kFloppyMessage});
+    QCOMPARE(f.platform->messages, QStringList{Messages::kFloppy});
     QCOMPARE(m.LaneLevel[1], std::int16_t(6));
     QCOMPARE(m.slot(1, counterSlot()), 3.0f);
     QCOMPARE(m.LaneProblemText[1], std::string("3.6 X 7 = "));

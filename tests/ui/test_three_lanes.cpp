@@ -17,27 +17,6 @@
 
 namespace {
 
-QString answerLine(const QString& problem, const QString& typed, bool right, int total, int spent)
-{
-    return QStringLiteral("'%1','%2',%3,%4,%5'")
-        .arg(problem, typed, right ? QStringLiteral("○") : QStringLiteral("×"))
-        .arg(total)
-        .arg(spent);
-}
-
-std::string fileBytes(const QStringList& lines)
-{
-    std::string bytes;
-    for (const QString& line : lines)
-        bytes += toCp932(line.toStdString()) + "\r\n";
-    return bytes;
-}
-
-void click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
-}
-
 // A lane as the test follows it: what its files should hold, and when its level and its
 // current problem began.
 struct Lane {
@@ -94,8 +73,8 @@ void TestThreeLanes::threePupilsPlayTheirSetsTogether()
     auto check = [&](Lane& lane, const QString& typed, bool right) {
         const QString problem = QString::fromStdString(form.module1.LaneProblemText[lane.i + 1]);
         platform.advance(1);
-        lane.lines << answerLine(problem, typed, right, int(platform.now() - lane.levelStart),
-                                 int(platform.now() - lane.shown));
+        lane.lines << expectedAnswerLine(problem, typed, right, int(platform.now() - lane.levelStart),
+                                         int(platform.now() - lane.shown));
         click(form.Command5[lane.i]);
         if (right)
             lane.shown = platform.now();
@@ -129,8 +108,7 @@ void TestThreeLanes::threePupilsPlayTheirSetsTogether()
             }
             // The fifth right answer ends the set, and the lane returns to its menu at once.
             if (round == 5)
-                lane.lines << QStringLiteral("レベル01,'メニューへもどる','%1'")
-                                  .arg(QString::fromStdString(platform.timeText()));
+                lane.lines << expectedMenuLine(QString::fromStdString(platform.timeText()));
         }
     }
 
@@ -142,10 +120,10 @@ void TestThreeLanes::threePupilsPlayTheirSetsTogether()
     QCOMPARE(form.Label2[2]->text(), QStringLiteral("出題数(5) ○○○○×"));
 
     for (const Lane& lane : lanes) {
-        const std::string expected = fileBytes(lane.lines);
+        const QByteArray expected = recordBytes(lane.lines);
         const std::string name = lane.name.toStdString();
-        QCOMPARE(readFile(drill.recordsFolder() / (name + "_1211_1000.REC")), expected);
-        QCOMPARE(readFile(drill.copiesFolder() / (name + ".dat")), expected);
+        QCOMPARE(fileBytes(drill.recordsFolder() / (name + "_1211_1000.REC")), expected);
+        QCOMPARE(fileBytes(drill.copiesFolder() / (name + ".dat")), expected);
     }
     auto count = [](const std::filesystem::path& folder) {
         return std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());

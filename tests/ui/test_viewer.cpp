@@ -56,14 +56,6 @@ void choose(Form2& viewer, const QString& name)
     QTest::mouseClick(viewer.File1->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
-// Clicks a control of a shown window the way the window system does, so modality applies.
-void clickAsUser(QWidget* control)
-{
-    QWidget* window = control->window();
-    const QPoint at = control->mapTo(window, control->rect().center());
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
 // A record file in code page 932; lines given in UTF-8 with their own ends.
 void writeRecord(const std::filesystem::path& file, const std::string& utf8) { writeFile(file, toCp932(utf8)); }
 

@@ -1,8 +1,14 @@
 #include "ui_support.h"
 
+#include "answer/keypad.h"
+#include "records/cp932.h"
+#include "records/record_paths.h"
 #include "ui/application.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <charconv>
@@ -32,6 +38,12 @@ std::string DrillFixture::standardRecdrv(const std::filesystem::path& folder, bo
     if (copies)
         text += (folder / "copies").string() + "/\r\n";
     return text;
+}
+
+std::unique_ptr<Form1> formWithCopies(DrillFixture& drill, Platform& platform)
+{
+    writeFile(drill.folder() / "RECDRV.DAT", DrillFixture::standardRecdrv(drill.folder(), true));
+    return std::make_unique<Form1>(platform);
 }
 
 QImage grabWindow(QWidget& window) { return window.grab().toImage(); }
@@ -64,3 +76,109 @@ QString pupilText(float answer)
     const auto end = std::to_chars(text, text + sizeof text, answer, std::chars_format::fixed).ptr;
     return QString::fromLatin1(text, int(end - text));
 }
+
+QString expectedAnswerLine(const QString& problem, const QString& typed, bool right, int total, int spent)
+{
+    return QStringLiteral("'%1','%2',%3,%4,%5'")
+        .arg(problem, typed, right ? QStringLiteral("○") : QStringLiteral("×"))
+        .arg(total)
+        .arg(spent);
+}
+
+QString expectedMenuLine(const QString& time) { return QStringLiteral("レベル01,'メニューへもどる','%1'").arg(time); }
+
+QStringList linesOf(const std::filesystem::path& file)
+{
+    const QString text = QString::fromStdString(fromCp932(readFile(file)));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    else
+        lines.last() += QStringLiteral(" <no CR LF>");
+    return lines;
+}
+
+QByteArray recordBytes(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += QByteArray::fromStdString(toCp932(line.toStdString())) + "\r\n";
+    return bytes;
+}
+
+QByteArray recordBytes(std::initializer_list<std::string> utf8Lines)
+{
+    QStringList lines;
+    for (const std::string& line : utf8Lines)
+        lines << QString::fromStdString(line);
+    return recordBytes(lines);
+}
+
+QByteArray fileBytes(const std::filesystem::path& file) { return QByteArray::fromStdString(readFile(file)); }
+
+QStringList entriesUnder(const std::filesystem::path& folder)
+{
+    QStringList entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        entries.append(QString::fromStdString(entry.path().lexically_relative(folder).generic_string()));
+    entries.sort();
+    return entries;
+}
+
+void click(QWidget* control)
+{
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(control->width() / 2, control->height() / 2));
+}
+
+void clickAsUser(QWidget* control)
+{
+    QWidget* window = control->window();
+    const QPoint at = control->mapTo(window, control->rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QPushButton* levelButton(Form1& form, int level, int index)
+{
+    const std::array<std::array<QPushButton*, 3> Form1::*, 10> buttons = {
+        &Form1::Command1,  &Form1::Command3,  &Form1::Command4,  &Form1::Command9,  &Form1::Command12,
+        &Form1::Command13, &Form1::Command14, &Form1::Command15, &Form1::Command16, &Form1::Command17,
+    };
+    return (form.*buttons.at(std::size_t(level - 1)))[std::size_t(index)];
+}
+
+void pressStart(Form1& form, int index, const QString& name)
+{
+    form.Text2[index]->setText(name);
+    form.Command19[index]->click();
+}
+
+void pressKeys(Form1& form, int index, const QString& keys)
+{
+    for (const QChar key : keys) {
+        if (key == u'.')
+            form.Command11[index]->click();
+        else if (key == u'E')
+            form.Command7[index]->click();
+        else
+            form.Command6[digitKeyIndex(index, key.digitValue())]->click();
+    }
+}
+
+QString Pupil::answerText() { return form.Text1[i]->text(); }
+
+void Pupil::start(const QString& name)
+{
+    form.Option1[i]->setChecked(true);
+    pressStart(form, i, name);
+}
+
+void Pupil::check(const QString& keys)
+{
+    type(keys);
+    form.Command5[i]->click();
+}
+
+std::filesystem::path Pupil::recordFile() { return *resolveRecordPath(state().LaneRecordFile[lane()], folder); }
+std::filesystem::path Pupil::copyFile() { return *resolveRecordPath(state().LaneCopyFile[lane()], folder); }
+
+Pupil pupilOf(DrillFixture& drill, int i) { return Pupil{*drill.form, *drill.platform, drill.folder(), i}; }
