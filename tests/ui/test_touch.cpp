@@ -89,7 +89,7 @@ private:
 
     QWidget& window_;
     std::map<int, Place> down_;
-    int nextId_ = 1;
+    int nextId_ = 0; // as touch screens number their points, from 0
 };
 
 // A mouse click as the window system brings it, so that modal windows hold it as they hold touches.
@@ -423,7 +423,9 @@ void TestTouch::nameBoxTakesFocusWithoutCancellingAHeldPress()
 }
 
 // Fingers that rest where there is no control, or on a name panel, leave every other finger
-// to its own control, in that lane and in others.
+// to its own control, in that lane and in others. Qt gives a new finger to the control of the
+// nearest finger down when one control holds the other: a tap on Start or on a set length
+// beside a finger resting on the name panel reaches the panel first.
 void TestTouch::restingFingersKeepNoOtherFromItsControl()
 {
     Classroom room;
@@ -433,16 +435,20 @@ void TestTouch::restingFingersKeepNoOtherFromItsControl()
     form.Command1[1]->click();
 
     QWidget* surface = form.Picture1->client();
-    const int onSurface = room.fingers.press(surface, QPoint(700, 20)); // between the top bar's buttons
-    QVERIFY(!surface->childAt(700, 20));
+    const QPoint betweenTopButtons(700, 20);
+    QVERIFY(!surface->childAt(betweenTopButtons));
+    const int onSurface = room.fingers.press(surface, betweenTopButtons);
     QWidget* namePanel = form.Picture8[0]->client();
-    const int onPanel = room.fingers.press(namePanel, bareSpot(namePanel));
+    const QPoint belowStart(650, 185);
+    QVERIFY(!namePanel->childAt(belowStart));
+    const int onPanel = room.fingers.press(namePanel, belowStart);
     QVERIFY(form.Text2[0]->hasFocus());
 
     room.fingers.tap(digitKey(form, 1, 8));
     QCOMPARE(form.Text1[1]->text(), QStringLiteral("8"));
     typeText(QApplication::focusWidget(), QStringLiteral("たろう"));
     room.fingers.tap(form.Option1[0]);
+    QVERIFY(form.Option1[0]->isChecked());
     room.fingers.tap(form.Command19[0]);
     QVERIFY(form.Picture8[0]->isHidden());
     QCOMPARE(form.module1.LaneQuota[1], 5);
