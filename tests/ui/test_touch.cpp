@@ -3,12 +3,15 @@
 
 #include "answer/keypad.h"
 #include "records/cp932.h"
+#include "records/form2.h"
 #include "records/record_paths.h"
 #include "ui_support.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -34,7 +37,8 @@ QPoint spotOf(QWidget* control)
 // handled (a modal window opened by a click), so each frame is a sequence of its own.
 class Fingers {
 public:
-    explicit Fingers(QWidget& window) : window_(window) {}
+    // Fingers down at the same time need different numbers, also over different windows.
+    explicit Fingers(QWidget& window, int firstId = 0) : window_(window), nextId_(firstId) {}
 
     int press(QWidget* control, std::optional<QPoint> at = {}) { return pressTogether({control}, at).front(); }
     QList<int> pressTogether(const QList<QWidget*>& controls, std::optional<QPoint> at = {})
@@ -89,7 +93,7 @@ private:
 
     QWidget& window_;
     std::map<int, Place> down_;
-    int nextId_ = 0; // as touch screens number their points, from 0
+    int nextId_; // touch screens number their points from 0
 };
 
 // A mouse click as the window system brings it, so that modal windows hold it as they hold touches.
@@ -228,6 +232,7 @@ private slots:
     void messageBoxBlocksEveryLane();
     void touchDuringThePauseWaitsForIt();
     void wholeSetsByTouchWriteWhatTheMouseWrites();
+    void viewerWorksByTouch();
 };
 
 void TestTouch::threeKeysTogetherTypeOneDigitEach()
@@ -653,6 +658,40 @@ void TestTouch::wholeSetsByTouchWriteWhatTheMouseWrites()
         QCOMPARE(readFile(*resolveRecordPath(byTouch->form->module1.LaneCopyFile[i + 1], byTouch->folder())),
                  readFile(*resolveRecordPath(copy, byMouse->folder())));
     }
+}
+
+// The records viewer opens by touch and works by touch, also while a finger rests in a lane:
+// Qt makes mouse input of the finger on a window whose controls do not take touches, and one
+// pupil at a time uses the viewer.
+void TestTouch::viewerWorksByTouch()
+{
+    Classroom room;
+    room.startLanes();
+    Form1& form = room.form;
+
+    QString shown;
+    bool hidden = false;
+    const int resting = room.fingers.press(digitKey(form, 2, 5));
+    const int finger = room.fingers.press(form.Command20);
+    QTimer::singleShot(0, &form, [&] {
+        Form2& viewer = *form.viewer();
+        Fingers fingers(viewer, 100);
+        const QList<QListWidgetItem*> found =
+            viewer.File1->findItems(QStringLiteral("はなこ_1211_1000.REC"), Qt::MatchExactly);
+        if (found.size() == 1)
+            fingers.tap(viewer.File1->viewport(), viewer.File1->visualItemRect(found.first()).center());
+        shown = viewer.Text1->toPlainText();
+        fingers.tap(viewer.Command1);
+        hidden = viewer.isHidden();
+    });
+    room.fingers.release(finger);
+
+    QCOMPARE(shown, QStringLiteral("ミルテカ 'はなこ'\nレベル01,'スタート','10:00:00'\n"));
+    QVERIFY(hidden);
+    room.fingers.release(resting);
+    QCOMPARE(form.Text1[2]->text(), QStringLiteral("5"));
+    room.fingers.tap(digitKey(form, 1, 2));
+    QCOMPARE(form.Text1[1]->text(), QStringLiteral("2"));
 }
 
 QTEST_MAIN(TestTouch)
