@@ -68,13 +68,10 @@ bool TouchAsMouse::eventFilter(QObject* watched, QEvent* event)
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd: {
         auto* touch = static_cast<QTouchEvent*>(event);
-        const QPointer<QWidget> alive = control_;
-        // Copied: a click may open a modal window whose event loop reuses the event.
-        const QList<QEventPoint> points = touch->points();
-        const ulong timestamp = touch->timestamp();
         touch->accept();
-        for (const QEventPoint& point : points) {
-            act(point.id(), point.state(), point.globalPosition(), timestamp);
+        const QPointer<QWidget> alive = control_; // a click may delete the control, and this with it
+        for (const QEventPoint& point : touch->points()) {
+            act(point.id(), point.state(), point.globalPosition(), touch->timestamp());
             if (!alive)
                 break;
         }
@@ -107,6 +104,7 @@ void TouchAsMouse::act(int id, QEventPoint::State state, QPointF global, ulong t
         if (finger_ >= 0)
             return;
         finger_ = id;
+        // Qt gives the focus only to the control it sends a touch to, not to one it is handed on to.
         if (control_->focusPolicy() & Qt::ClickFocus)
             control_->setFocus(Qt::MouseFocusReason);
         send(QEvent::MouseButtonPress, global, Qt::LeftButton, Qt::LeftButton, timestamp);
