@@ -18,7 +18,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -138,7 +141,7 @@ QString rightText(Form1& form, int i)
 
 QString problemText(Form1& form, int i) { return QString::fromStdString(form.module1.LaneProblemText[i + 1]); }
 
-// The drill on its window, every lane started under a name and working at level 1.
+// The drill on its active window, with fingers over it; startLanes() starts every lane at level 1.
 struct Classroom {
     Classroom()
     {
