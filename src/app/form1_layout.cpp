@@ -3,6 +3,7 @@
 #include "answer/keypad.h"
 #include "app/form1.h"
 #include "platform/platform.h"
+#include "ui/touch.h"
 #include "ui/widgets.h"
 
 #include <QGroupBox>
@@ -236,12 +237,15 @@ void buildForm1Controls(Form1& form)
                 instances.resize(kDigitKeyCount);
                 for (int digit = 0; digit <= 9; ++digit) {
                     auto* key = new CommandButton(QString::number(digit), parent);
+                    enableTouch(key);
                     dress(key, row, row.pos[lane] + QPoint(36 * digit, 0), row.size[lane]);
                     instances[digitKeyIndex(lane, digit)] = key;
                 }
                 continue;
             }
             QWidget* widget = create(row, parent);
+            if (row.kind == Kind::Button || row.kind == Kind::TextBox || row.kind == Kind::Option)
+                enableTouch(widget);
             widget->setObjectName(QStringLiteral("%1_%2").arg(QString::fromUtf8(row.name)).arg(lane));
             dress(widget, row, row.pos[lane], row.size[lane]);
             instances.push_back(widget);
@@ -291,6 +295,8 @@ void buildForm1Controls(Form1& form)
     bindControls(form.Picture4, controls, "Picture4");
 
     for (int i = 0; i < kLaneCount; ++i) {
+        // Of the panels only the name panel has a click handler, and so takes touches.
+        enableTouch(form.Picture8[i]->client());
         form.Option2[i]->setChecked(true);
         form.Label3[i]->setAttribute(Qt::WA_TranslucentBackground);
         form.Label2[i]->setAttribute(Qt::WA_TranslucentBackground);

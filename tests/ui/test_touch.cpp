@@ -1,0 +1,690 @@
+// Three pupils at one touch screen: fingers in different lanes act at the same time, each on
+// its own control, and a whole set played by touch writes the same records as by mouse.
+
+#include "answer/keypad.h"
+#include "records/form2.h"
+#include "records/record_paths.h"
+#include "ui_support.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace {
+
+QPointingDevice* touchScreen = nullptr; // created once: Qt keeps every device it is told of
+
+// Where a finger or the mouse goes on a control: its middle, or an option button's circle.
+QPoint spotOf(QWidget* control)
+{
+    if (qobject_cast<QRadioButton*>(control))
+        return QPoint(8, control->height() / 2);
+    return control->rect().center();
+}
+
+// Fingers on the touch screen over one window. Every frame also lists the fingers that stay
+// down, as a touch screen reports them. A frame may be sent while another one is being
+// handled (a modal window opened by a click), so each frame is a sequence of its own.
+class Fingers {
+public:
+    // Fingers down at the same time need different numbers, also over different windows.
+    explicit Fingers(QWidget& window, int firstId = 0) : window_(window), nextId_(firstId) {}
+
+    int press(QWidget* control, std::optional<QPoint> at = {}) { return pressTogether({control}, at).front(); }
+    QList<int> pressTogether(const QList<QWidget*>& controls, std::optional<QPoint> at = {})
+    {
+        QList<int> ids;
+        std::map<int, Place> pressed;
+        for (QWidget* control : controls) {
+            ids << nextId_;
+            pressed[nextId_++] = {control, at.value_or(spotOf(control))};
+        }
+        frame(pressed, {}, {});
+        return ids;
+    }
+    void move(int id, QPoint at, QWidget* over = nullptr)
+    {
+        frame({}, {{id, {over ? over : down_.at(id).control, at}}}, {});
+    }
+    void release(int id) { releaseTogether({id}); }
+    void releaseTogether(const QList<int>& ids) { frame({}, {}, ids); }
+    // A tap: down and up again.
+    void tap(QWidget* control, std::optional<QPoint> at = {}) { release(press(control, at)); }
+
+private:
+    struct Place {
+        QWidget* control;
+        QPoint at;
+    };
+
+    void frame(const std::map<int, Place>& pressed, const std::map<int, Place>& moved, const QList<int>& released)
+    {
+        auto sequence = QTest::touchEvent(&window_, touchScreen, false);
+        for (const auto& [id, place] : down_) {
+            if (moved.count(id))
+                continue;
+            sequence.move(id, place.at, place.control).stationary(id);
+            if (released.contains(id))
+                sequence.release(id, place.at, place.control);
+        }
+        for (const auto& [id, place] : moved)
+            sequence.move(id, place.at, place.control);
+        for (const auto& [id, place] : pressed)
+            sequence.press(id, place.at, place.control);
+        // Known before the frame is handled, for frames sent while it is.
+        for (const auto& [id, place] : moved)
+            down_[id] = place;
+        for (const auto& [id, place] : pressed)
+            down_[id] = place;
+        for (const int id : released)
+            down_.erase(id);
+        sequence.commit();
+    }
+
+    QWidget& window_;
+    std::map<int, Place> down_;
+    int nextId_; // touch screens number their points from 0
+};
+
+// A mouse click as the window system brings it, so that modal windows hold it as they hold touches.
+void mouseClick(QWidget* control)
+{
+    QWindow* window = control->window()->windowHandle();
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(control->mapToGlobal(spotOf(control))));
+}
+
+// The lines of a lane's record file.
+QStringList recordLines(const Form1& form, const std::filesystem::path& folder, int i)
+{
+    const auto file = resolveRecordPath(form.module1.LaneRecordFile[i + 1], folder);
+    if (!file)
+        return {};
+    return linesOf(*file);
+}
+
+QPushButton* digitKey(Form1& form, int i, int digit) { return form.Command6[digitKeyIndex(i, digit)]; }
+
+// The key that types a character of an answer in lane i.
+QWidget* keyFor(Form1& form, int i, QChar ch)
+{
+    return ch == u'.' ? form.Command11[i] : digitKey(form, i, ch.digitValue());
+}
+
+QString rightText(Form1& form, int i)
+{
+    const int n = int(form.module1.slot(i + 1, counterSlot()));
+    return pupilText(form.module1.slot(i + 1, answerSlot(n)));
+}
+
+QString problemText(Form1& form, int i) { return QString::fromStdString(form.module1.LaneProblemText[i + 1]); }
+
+// The drill on its active window, with fingers over it; startLanes() starts every lane at level 1.
+struct Classroom {
+    Classroom()
+    {
+        form.show();
+        form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form))
+            qFatal("the window did not become active");
+    }
+    void startLanes()
+    {
+        const QStringList names{QStringLiteral("たろう"), QStringLiteral("はなこ"), QStringLiteral("じろう")};
+        for (int i = 0; i < 3; ++i) {
+            form.Text2[i]->setText(names[i]);
+            form.Command19[i]->click();
+            form.Command1[i]->click();
+        }
+    }
+
+    DrillFixture drill;
+    Form1& form = *drill.form;
+    ScriptedPlatform& platform = *drill.platform;
+    Fingers fingers{form};
+};
+
+// A point of a panel's client area that no control covers.
+QPoint bareSpot(QWidget* area)
+{
+    for (int y = 2; y < area->height(); y += 4)
+        for (int x = 2; x < area->width(); x += 4)
+            if (!area->childAt(x, y))
+                return QPoint(x, y);
+    qFatal("no bare spot");
+}
+
+// The scripted platform with real, modal message boxes, so that a test can try to act in the
+// window while one is open. The box closes itself once the test's action has run.
+class ModalBoxPlatform final : public Platform {
+public:
+    explicit ModalBoxPlatform(ScriptedPlatform& inner) : inner_(inner) {}
+
+    std::string timeText() override { return inner_.timeText(); }
+    std::string dateText() override { return inner_.dateText(); }
+    double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
+    void randomize(std::uint32_t seed) override { inner_.randomize(seed); }
+    RandomSource& random() override { return inner_.random(); }
+    void showMessage(const QString& text) override
+    {
+        inner_.showMessage(text);
+        QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, text, QMessageBox::Ok);
+        QTimer::singleShot(0, &box, [&] {
+            whileShown();
+            box.accept();
+        });
+        box.exec();
+    }
+    bool askYesNo(const QString& text) override { return inner_.askYesNo(text); }
+    void beep() override {}
+    std::filesystem::path programFolder() override { return inner_.programFolder(); }
+    void quit() override {}
+
+    std::function<void()> whileShown;
+
+protected:
+    void sleepTillNextSecond() override { inner_.advance(std::floor(inner_.now()) + 1 - inner_.now()); }
+
+private:
+    ScriptedPlatform& inner_;
+};
+
+} // namespace
+
+class TestTouch : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        setUpTestApplication();
+        touchScreen = QTest::createTouchDevice();
+    }
+
+    void threeKeysTogetherTypeOneDigitEach();
+    void threeChecksTogetherWriteThreeLines();
+    void overlappingPressesClickOnceEach();
+    void slidingOff_data();
+    void slidingOff();
+    void twoFingersOnOneKey_data();
+    void twoFingersOnOneKey();
+    void mouseWorksWhileAFingerIsHeld();
+    void nameBoxTakesFocusWithoutCancellingAHeldPress();
+    void restingFingersKeepNoOtherFromItsControl();
+    void messageBoxBlocksEveryLane();
+    void touchDuringThePauseWaitsForIt();
+    void wholeSetsByTouchWriteWhatTheMouseWrites();
+    void viewerWorksByTouch();
+};
+
+void TestTouch::threeKeysTogetherTypeOneDigitEach()
+{
+    Classroom room;
+    room.startLanes();
+    Form1& form = room.form;
+    const QList<QWidget*> keys{digitKey(form, 0, 1), digitKey(form, 1, 2), digitKey(form, 2, 3)};
+
+    const QList<int> fingers = room.fingers.pressTogether(keys);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(digitKey(form, i, i + 1)->isDown());
+        QCOMPARE(form.Text1[i]->text(), QString());
+    }
+    room.fingers.releaseTogether(fingers);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(!digitKey(form, i, i + 1)->isDown());
+        QCOMPARE(form.Text1[i]->text(), QString::number(i + 1));
+    }
+}
+
+// Each check writes its lane's line; the pause after each mark holds the next check back, so
+// the three are handled one after another, two seconds apart.
+void TestTouch::threeChecksTogetherWriteThreeLines()
+{
+    Classroom room;
+    room.startLanes();
+    Form1& form = room.form;
+    QStringList problems, answers;
+    for (int i = 0; i < 3; ++i) {
+        problems << problemText(form, i);
+        answers << rightText(form, i);
+        form.Text1[i]->setText(answers[i]);
+    }
+    room.platform.advance(7);
+
+    room.fingers.releaseTogether(room.fingers.pressTogether({form.Command5[0], form.Command5[1], form.Command5[2]}));
+
+    QList<int> times;
+    for (int i = 0; i < 3; ++i) {
+        const QStringList lines = recordLines(form, room.drill.folder(), i);
+        QCOMPARE(lines.size(), 3);
+        for (const int seconds : {7, 9, 11})
+            if (lines.last() == expectedAnswerLine(problems[i], answers[i], true, seconds, seconds))
+                times << seconds;
+        QCOMPARE(int(form.module1.slot(i + 1, counterSlot())), 2);
+    }
+    std::sort(times.begin(), times.end());
+    QCOMPARE(times, (QList<int>{7, 9, 11}));
+}
+
+// A down, B down, A up, C down, B up, C up, on three keys of one lane: each clicks once, when
+// its finger lifts, and shows itself pressed exactly while its finger is down.
+void TestTouch::overlappingPressesClickOnceEach()
+{
+    Classroom room;
+    room.startLanes();
+    Form1& form = room.form;
+    QPushButton* a = digitKey(form, 1, 1);
+    QPushButton* b = digitKey(form, 1, 2);
+    QPushButton* c = digitKey(form, 1, 3);
+    auto state = [&] {
+        return QStringLiteral("%1%2%3 %4")
+            .arg(a->isDown() ? "A" : "-", b->isDown() ? "B" : "-", c->isDown() ? "C" : "-", form.Text1[1]->text());
+    };
+
+    const int fingerA = room.fingers.press(a);
+    QCOMPARE(state(), QStringLiteral("A-- "));
+    const int fingerB = room.fingers.press(b);
+    QCOMPARE(state(), QStringLiteral("AB- "));
+    room.fingers.release(fingerA);
+    QCOMPARE(state(), QStringLiteral("-B- 1"));
+    const int fingerC = room.fingers.press(c);
+    QCOMPARE(state(), QStringLiteral("-BC 1"));
+    room.fingers.release(fingerB);
+    QCOMPARE(state(), QStringLiteral("--C 12"));
+    room.fingers.release(fingerC);
+    QCOMPARE(state(), QStringLiteral("--- 123"));
+    QCOMPARE(form.Text1[0]->text() + form.Text1[2]->text(), QString());
+}
+
+void TestTouch::slidingOff_data()
+{
+    QTest::addColumn<QList<QPoint>>("path"); // where the finger moves on the key before it lifts
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("downBeforeLifting");
+    QTest::newRow("within the key") << QList<QPoint>{{10, 10}, {25, 30}} << "7" << true;
+    QTest::newRow("off to the next key") << QList<QPoint>{{30, 18}, {60, 18}} << "" << false;
+    QTest::newRow("off the keypad") << QList<QPoint>{{18, -30}} << "" << false;
+    QTest::newRow("off and back on") << QList<QPoint>{{18, -30}, {18, 18}} << "7" << true;
+}
+
+void TestTouch::slidingOff()
+{
+    QFETCH(QList<QPoint>, path);
+    QFETCH(QString, typed);
+    QFETCH(bool, downBeforeLifting);
+    Classroom room;
+    room.startLanes();
+    QPushButton* key = digitKey(room.form, 2, 7);
+
+    const int finger = room.fingers.press(key);
+    for (const QPoint at : path)
+        room.fingers.move(finger, at);
+    QCOMPARE(key->isDown(), downBeforeLifting);
+    room.fingers.release(finger);
+
+    QVERIFY(!key->isDown());
+    QCOMPARE(room.form.Text1[2]->text(), typed);
+    QCOMPARE(room.form.Text1[1]->text(), QString());
+}
+
+void TestTouch::twoFingersOnOneKey_data()
+{
+    QTest::addColumn<bool>("firstLiftsFirst");
+    QTest::newRow("first finger lifts first") << true;
+    QTest::newRow("second finger lifts first") << false;
+}
+
+void TestTouch::twoFingersOnOneKey()
+{
+    QFETCH(bool, firstLiftsFirst);
+    Classroom room;
+    room.startLanes();
+    QPushButton* key = digitKey(room.form, 0, 4);
+
+    const int first = room.fingers.press(key, QPoint(8, 8));
+    const int second = room.fingers.press(key, QPoint(28, 28));
+    room.fingers.release(firstLiftsFirst ? first : second);
+    QCOMPARE(room.form.Text1[0]->text(), firstLiftsFirst ? QStringLiteral("4") : QString());
+    QCOMPARE(key->isDown(), !firstLiftsFirst);
+    room.fingers.release(firstLiftsFirst ? second : first);
+
+    QCOMPARE(room.form.Text1[0]->text(), QStringLiteral("4"));
+    QVERIFY(!key->isDown());
+}
+
+void TestTouch::mouseWorksWhileAFingerIsHeld()
+{
+    Classroom room;
+    room.startLanes();
+    Form1& form = room.form;
+
+    const int finger = room.fingers.press(digitKey(form, 0, 5));
+    mouseClick(digitKey(form, 1, 6));
+    mouseClick(form.Command11[1]);
+    QCOMPARE(form.Text1[1]->text(), QStringLiteral("6."));
+    QVERIFY(digitKey(form, 0, 5)->isDown());
+    QCOMPARE(form.Text1[0]->text(), QString());
+
+    room.fingers.release(finger);
+    QCOMPARE(form.Text1[0]->text(), QStringLiteral("5"));
+    // And the mouse goes on working once the finger is gone.
+    mouseClick(form.Command7[1]);
+    QCOMPARE(form.Text1[1]->text(), QString());
+}
+
+// One pupil holds Start while another touches a name box and types, and a third chooses a set
+// length: nobody's press is lost.
+void TestTouch::nameBoxTakesFocusWithoutCancellingAHeldPress()
+{
+    Classroom room;
+    Form1& form = room.form;
+    form.Text2[0]->setText(QStringLiteral("たろう"));
+
+    const int start = room.fingers.press(form.Command19[0]);
+    room.fingers.tap(form.Text2[1]);
+    QVERIFY(form.Text2[1]->hasFocus());
+    typeText(QApplication::focusWidget(), QStringLiteral("はなこ"));
+    room.fingers.tap(form.Option3[2]);
+    QVERIFY(form.Command19[0]->isDown());
+    room.fingers.release(start);
+
+    QVERIFY(form.Picture8[0]->isHidden());
+    QCOMPARE(form.Text2[1]->text(), QStringLiteral("はなこ"));
+    QVERIFY(form.Option3[2]->isChecked());
+    QVERIFY(!form.Option2[2]->isChecked());
+    QVERIFY(form.Option2[1]->isChecked());
+
+    // The name panel's own click sends the typing to its name box.
+    room.fingers.tap(form.Picture8[2]->client(), bareSpot(form.Picture8[2]->client()));
+    QVERIFY(form.Text2[2]->hasFocus());
+
+    // A touch on the answer box colours it as a click does, and it takes the typing.
+    form.Command1[0]->click();
+    QLineEdit& box = *form.Text1[0];
+    QPalette white = box.palette();
+    white.setColor(QPalette::Base, Qt::white);
+    box.setPalette(white);
+    room.fingers.tap(&box);
+    QCOMPARE(box.palette().color(QPalette::Base), QColor(255, 200, 200));
+    QVERIFY(box.hasFocus());
+}
+
+// Fingers that rest where there is no control, or on a name panel, leave every other finger
+// to its own control, in that lane and in others. Qt gives a new finger to the control of the
+// nearest finger down when one control holds the other: a tap on Start or on a set length
+// beside a finger resting on the name panel reaches the panel first.
+void TestTouch::restingFingersKeepNoOtherFromItsControl()
+{
+    Classroom room;
+    Form1& form = room.form;
+    form.Text2[1]->setText(QStringLiteral("はなこ"));
+    form.Command19[1]->click();
+    form.Command1[1]->click();
+
+    QWidget* surface = form.Picture1->client();
+    const QPoint betweenTopButtons(700, 20);
+    QVERIFY(!surface->childAt(betweenTopButtons));
+    const int onSurface = room.fingers.press(surface, betweenTopButtons);
+    QWidget* namePanel = form.Picture8[0]->client();
+    const QPoint belowStart(650, 185);
+    QVERIFY(!namePanel->childAt(belowStart));
+    const int onPanel = room.fingers.press(namePanel, belowStart);
+    QVERIFY(form.Text2[0]->hasFocus());
+
+    room.fingers.tap(digitKey(form, 1, 8));
+    QCOMPARE(form.Text1[1]->text(), QStringLiteral("8"));
+    typeText(QApplication::focusWidget(), QStringLiteral("たろう"));
+    room.fingers.tap(form.Option1[0]);
+    QVERIFY(form.Option1[0]->isChecked());
+    room.fingers.tap(form.Command19[0]);
+    QVERIFY(form.Picture8[0]->isHidden());
+    QCOMPARE(form.module1.LaneQuota[1], 5);
+    QCOMPARE(recordLines(form, room.drill.folder(), 0), QStringList{QStringLiteral("ミルテカ 'たろう'")});
+
+    room.fingers.releaseTogether({onSurface, onPanel});
+    room.fingers.tap(digitKey(form, 1, 9));
+    QCOMPARE(form.Text1[1]->text(), QStringLiteral("89"));
+}
+
+// A message box holds every lane: a tap meanwhile does nothing, and a finger held since before
+// it opened lets its key go without a click. Afterwards every lane takes touches again.
+void TestTouch::messageBoxBlocksEveryLane()
+{
+    DrillFixture drill;
+    drill.form.reset();
+    ModalBoxPlatform modal(*drill.platform);
+    Form1 form(modal);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Fingers fingers(form);
+    for (int i = 0; i < 3; ++i) {
+        form.Text2[i]->setText(QStringLiteral("たろう"));
+        form.Command19[i]->click();
+        form.Command1[i]->click();
+    }
+
+    const int held = fingers.press(digitKey(form, 2, 3));
+    QStringList whileShown;
+    modal.whileShown = [&] {
+        fingers.tap(digitKey(form, 1, 2));
+        fingers.release(held);
+        mouseClick(digitKey(form, 1, 4));
+        whileShown = QStringList{form.Text1[1]->text(), form.Text1[2]->text()};
+    };
+    fingers.tap(form.Command5[0]); // an empty answer: the message box
+
+    QCOMPARE(drill.platform->messages, QStringList{QStringLiteral("こたえをタイプしてください。")});
+    QCOMPARE(whileShown, (QStringList{QString(), QString()}));
+    QCOMPARE(form.Text1[1]->text(), QString());
+    QCOMPARE(form.Text1[2]->text(), QString());
+    QVERIFY(!digitKey(form, 2, 3)->isDown());
+
+    fingers.releaseTogether(fingers.pressTogether({digitKey(form, 1, 2), digitKey(form, 2, 3)}));
+    QCOMPARE(form.Text1[1]->text(), QStringLiteral("2"));
+    QCOMPARE(form.Text1[2]->text(), QStringLiteral("3"));
+}
+
+// Touches that come while the mark shows are handled after the pause, in the order they came;
+// so is the lifting of a finger that was down before the check.
+void TestTouch::touchDuringThePauseWaitsForIt()
+{
+    Classroom room;
+    room.startLanes();
+    Form1& form = room.form;
+    const QString answer = rightText(form, 0);
+    form.Text1[0]->setText(answer);
+
+    const int held = room.fingers.press(digitKey(form, 1, 9));
+    QStringList atPauseEnd;
+    room.platform.duringPause = [&] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                room.fingers.release(held);
+                room.fingers.tap(digitKey(form, 1, 7));
+                room.fingers.tap(digitKey(form, 0, 5));
+                room.fingers.tap(digitKey(form, 1, 3));
+            },
+            Qt::QueuedConnection);
+        room.platform.duringPause = [&] { atPauseEnd = {form.Text1[0]->text(), form.Text1[1]->text()}; };
+    };
+    room.fingers.tap(form.Command5[0]);
+
+    QCOMPARE(atPauseEnd, (QStringList{answer, QString()}));
+    QCOMPARE(int(form.module1.slot(1, counterSlot())), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(form.Text1[0]->text(), QStringLiteral("5"));
+    QCOMPARE(form.Text1[1]->text(), QStringLiteral("973"));
+}
+
+namespace {
+
+// How the pupils reach their controls: with one mouse, one after another, or with their
+// fingers, all pressing together and lifting in the order given.
+class Hands {
+public:
+    virtual ~Hands() = default;
+    virtual void tap(const QList<QWidget*>& controls) = 0;
+};
+
+class MouseHand final : public Hands {
+public:
+    void tap(const QList<QWidget*>& controls) override
+    {
+        for (QWidget* control : controls)
+            mouseClick(control);
+    }
+};
+
+class TouchHands final : public Hands {
+public:
+    explicit TouchHands(QWidget& window) : fingers_(window) {}
+    void tap(const QList<QWidget*>& controls) override
+    {
+        for (const int finger : fingers_.pressTogether(controls))
+            fingers_.release(finger);
+    }
+
+private:
+    Fingers fingers_;
+};
+
+// Three pupils play: lane 1 a set of five at level 1 with one wrong answer, then one problem
+// of level 2 and back to the menu; lane 2 a set of eight at level 4; lane 3 a set of five at
+// level 9, erasing a slip before its check. Every press goes through the hands given.
+void playTogether(DrillFixture& drill, Hands& hands)
+{
+    Form1& form = *drill.form;
+    ScriptedPlatform& platform = *drill.platform;
+    const QStringList names{QStringLiteral("たろう"), QStringLiteral("はなこ"), QStringLiteral("じろう")};
+    for (int i = 0; i < 3; ++i) {
+        hands.tap({form.Text2[i]});
+        typeText(QApplication::focusWidget(), names[i]);
+    }
+    hands.tap({form.Option1[0], form.Option2[1], form.Option1[2]});
+    hands.tap({form.Command19[0], form.Command19[1], form.Command19[2]});
+    platform.advance(1);
+    hands.tap({form.Command1[0], form.Command9[1], form.Command16[2]});
+
+    auto working = [&](int i) { return form.Picture9[i]->isHidden() && form.Picture7[i]->isHidden(); };
+    // Every working lane types its text at once, key by key, and then checks.
+    auto typeAndCheck = [&](const std::map<int, QString>& typed) {
+        for (int k = 0;; ++k) {
+            QList<QWidget*> keys;
+            for (const auto& [i, text] : typed)
+                if (k < text.size())
+                    keys << (text[k] == u'E' ? form.Command7[i] : keyFor(form, i, text[k]));
+            if (keys.isEmpty())
+                break;
+            hands.tap(keys);
+        }
+        platform.advance(1);
+        QList<QWidget*> checks;
+        for (const auto& [i, text] : typed)
+            checks << form.Command5[i];
+        hands.tap(checks);
+    };
+    for (int round = 1; working(0) || working(1) || working(2); ++round) {
+        std::map<int, QString> typed;
+        for (int i = 0; i < 3; ++i)
+            if (working(i))
+                typed[i] = rightText(form, i);
+        if (round == 2)
+            typed[2] = rightText(form, 2) + QStringLiteral("1E") + rightText(form, 2);
+        if (round == 3)
+            typed[0] = rightText(form, 0) + QStringLiteral("1");
+        typeAndCheck(typed);
+        if (round == 3)
+            typeAndCheck({{0, rightText(form, 0)}});
+    }
+    hands.tap({form.Command2[0], form.Command10[1], form.Command10[2]});
+
+    platform.advance(1);
+    hands.tap({form.Command3[0]});
+    typeAndCheck({{0, rightText(form, 0)}});
+    platform.answerNext(true);
+    hands.tap({form.Command18[0]});
+    platform.answerNext(false);
+    hands.tap({form.Command8[0]});
+}
+
+} // namespace
+
+void TestTouch::wholeSetsByTouchWriteWhatTheMouseWrites()
+{
+    auto play = [](bool byTouch) {
+        auto drill = std::make_unique<DrillFixture>();
+        writeFile(drill->folder() / "RECDRV.DAT", DrillFixture::standardRecdrv(drill->folder(), true));
+        drill->form = std::make_unique<Form1>(*drill->platform);
+        drill->form->show();
+        drill->form->activateWindow();
+        if (!QTest::qWaitForWindowActive(drill->form.get()))
+            qFatal("the window did not become active");
+        MouseHand mouse;
+        TouchHands touch(*drill->form);
+        playTogether(*drill, byTouch ? static_cast<Hands&>(touch) : mouse);
+        return drill;
+    };
+    const auto byMouse = play(false);
+    const auto byTouch = play(true);
+
+    QCOMPARE(byTouch->platform->messages, QStringList());
+    QCOMPARE(byTouch->platform->questions, byMouse->platform->questions);
+    QCOMPARE(byTouch->platform->questions.size(), 2);
+    QCOMPARE(byTouch->platform->quits, 0);
+    const QList<int> lineCounts{12, 11, 8};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(recordLines(*byMouse->form, byMouse->folder(), i).size(), lineCounts[i]);
+        QCOMPARE(recordLines(*byTouch->form, byTouch->folder(), i), recordLines(*byMouse->form, byMouse->folder(), i));
+        const std::string copy = byMouse->form->module1.LaneCopyFile[i + 1];
+        QCOMPARE(readFile(*resolveRecordPath(byTouch->form->module1.LaneCopyFile[i + 1], byTouch->folder())),
+                 readFile(*resolveRecordPath(copy, byMouse->folder())));
+    }
+}
+
+// The records viewer opens by touch and works by touch, also while a finger rests in a lane:
+// Qt makes mouse input of the finger on a window whose controls do not take touches, and one
+// pupil at a time uses the viewer.
+void TestTouch::viewerWorksByTouch()
+{
+    Classroom room;
+    room.startLanes();
+    Form1& form = room.form;
+
+    QString shown;
+    bool hidden = false;
+    const int resting = room.fingers.press(digitKey(form, 2, 5));
+    const int finger = room.fingers.press(form.Command20);
+    QTimer::singleShot(0, &form, [&] {
+        Form2& viewer = *form.viewer();
+        Fingers fingers(viewer, 100);
+        const QList<QListWidgetItem*> found =
+            viewer.File1->findItems(QStringLiteral("はなこ_1211_1000.REC"), Qt::MatchExactly);
+        if (found.size() == 1)
+            fingers.tap(viewer.File1->viewport(), viewer.File1->visualItemRect(found.first()).center());
+        shown = viewer.Text1->toPlainText();
+        fingers.tap(viewer.Command1);
+        hidden = viewer.isHidden();
+    });
+    room.fingers.release(finger);
+
+    QCOMPARE(shown, QStringLiteral("ミルテカ 'はなこ'\nレベル01,'スタート','10:00:00'\n"));
+    QVERIFY(hidden);
+    room.fingers.release(resting);
+    QCOMPARE(form.Text1[2]->text(), QStringLiteral("5"));
+    room.fingers.tap(digitKey(form, 1, 2));
+    QCOMPARE(form.Text1[1]->text(), QStringLiteral("2"));
+}
+
+QTEST_MAIN(TestTouch)
+#include "test_touch.moc"
