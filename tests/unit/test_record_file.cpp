@@ -92,6 +92,39 @@ TEST_F(RecordFile, RewriteEmptiesAndAppendCreates)
     EXPECT_EQ(contents(folder / "other.dat"), "x\r\n");
 }
 
+// An appended line taken back leaves the file as it was before, or no file when the line made
+// it; a line with another after it, or whose file is gone, stays where it is.
+TEST_F(RecordFile, AnAppendedLineIsUndoneOnlyWhileItIsTheLast)
+{
+    const fs::path file = folder / "T.REC";
+    ASSERT_TRUE(appendRecordLine(file, "header"));
+    const auto start = appendRecordLineUndoable(file, "レベル01");
+    ASSERT_TRUE(start.has_value());
+    EXPECT_FALSE(start->createdFile);
+    EXPECT_EQ(contents(file), "header\r\n\x83\x8C\x83\x78\x83\x8B"
+                              "01\r\n");
+    EXPECT_TRUE(undoAppend(*start));
+    EXPECT_EQ(contents(file), "header\r\n");
+
+    const auto created = appendRecordLineUndoable(folder / "new.dat", "header");
+    ASSERT_TRUE(created.has_value());
+    EXPECT_TRUE(created->createdFile);
+    EXPECT_TRUE(undoAppend(*created));
+    EXPECT_EQ(names(), std::set<std::string>{"T.REC"});
+
+    const auto followed = appendRecordLineUndoable(file, "menu");
+    ASSERT_TRUE(followed.has_value());
+    ASSERT_TRUE(appendRecordLine(file, "answer"));
+    EXPECT_FALSE(undoAppend(*followed));
+    EXPECT_EQ(contents(file), "header\r\nmenu\r\nanswer\r\n");
+
+    const auto gone = appendRecordLineUndoable(folder / "gone.dat", "x");
+    ASSERT_TRUE(gone.has_value());
+    fs::remove(folder / "gone.dat");
+    EXPECT_FALSE(undoAppend(*gone));
+    EXPECT_FALSE(appendRecordLineUndoable(folder / "missing" / "T.REC", "x").has_value());
+}
+
 TEST_F(RecordFile, MissingFolderOrAFileAsFolderFails)
 {
     std::ofstream(folder / "plain") << "keep";
