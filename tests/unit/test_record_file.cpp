@@ -1,16 +1,19 @@
 #include "records/record_file.h"
 #include "records/record_lines.h"
 #include "records/record_paths.h"
+#include "temp_folder.h"
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <set>
 #include <string>
+
+#ifndef _WIN32
+#include <csignal>
 #include <sys/resource.h>
-#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -20,11 +23,9 @@ class RecordFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "records-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        folder = temp.path();
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     static std::string contents(const fs::path& file)
     {
@@ -41,6 +42,7 @@ protected:
         return found;
     }
 
+    TempFolder temp{"records"};
     fs::path folder;
 };
 
@@ -123,6 +125,21 @@ TEST_F(RecordFile, AnAppendedLineIsUndoneOnlyWhileItIsTheLast)
     fs::remove(folder / "gone.dat");
     EXPECT_FALSE(undoAppend(*gone));
     EXPECT_FALSE(appendRecordLineUndoable(folder / "missing" / "T.REC", "x").has_value());
+}
+
+// A folder and a pupil name in Japanese, given as UTF-8 text like every folder and name: the
+// file lands under exactly those names (on Windows through their wide forms).
+TEST_F(RecordFile, JapaneseFolderAndNameNameTheFile)
+{
+    const fs::path japanese = folder / fs::path(u8"記録");
+    ASSERT_TRUE(fs::create_directory(japanese));
+    const std::u8string folderUtf8 = japanese.u8string() + u8"/";
+    const std::string folderText(folderUtf8.begin(), folderUtf8.end());
+    const auto record = resolveRecordPath(recordFileName(folderText, "たろう", "2026/12/11", "14:35:07"), folder);
+    ASSERT_TRUE(record);
+    ASSERT_TRUE(appendRecordLine(*record, headerLine("たろう")));
+    EXPECT_EQ(contents(japanese / fs::path(u8"たろう_1211_1435.REC")),
+              "\x83\x7E\x83\x8B\x83\x65\x83\x4A '\x82\xBD\x82\xEB\x82\xA4'\r\n");
 }
 
 TEST_F(RecordFile, MissingFolderOrAFileAsFolderFails)
