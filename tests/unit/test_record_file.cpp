@@ -191,10 +191,12 @@ TEST_F(RecordFile, OpenRecordFileAppendsLinesAndCloses)
     EXPECT_TRUE(fs::exists(folder / "new.REC"));
 }
 
-#ifndef _WIN32
 // A file-size limit makes the write stop part way, as a full medium does.
 TEST_F(RecordFile, AWriteStoppedPartWayLeavesNoHalfLine)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file-size limit that a test could set to stop a write part way";
+#else
     const fs::path file = folder / "T.REC";
     ASSERT_TRUE(rewriteRecordFile(file, "header")); // 8 bytes
     OpenRecordFile record;
@@ -216,8 +218,8 @@ TEST_F(RecordFile, AWriteStoppedPartWayLeavesNoHalfLine)
     EXPECT_FALSE(written);
     EXPECT_TRUE(fits);
     EXPECT_EQ(contents(file), "header\r\nok\r\n");
-}
 #endif
+}
 
 // Whatever a pupil types, the record and copy files land as one new file each in the folder.
 TEST_F(RecordFile, EveryNameGivesOneFileInTheFolder)

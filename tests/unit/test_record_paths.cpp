@@ -4,10 +4,11 @@
 #include <optional>
 #include <string>
 
-#ifndef _WIN32
-
 TEST(RecordPaths, ResolvesOnASystemWithoutDriveLetters)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "drive letters are real on Windows";
+#else
     const std::filesystem::path program = "/opt/miruteka";
     const struct {
         std::string text;
@@ -30,12 +31,14 @@ TEST(RecordPaths, ResolvesOnASystemWithoutDriveLetters)
     for (const auto& c : cases) {
         EXPECT_EQ(resolveRecordPath(c.text, program), c.path) << c.text;
     }
+#endif
 }
-
-#else
 
 TEST(RecordPaths, ResolvesOnASystemWithDriveLetters)
 {
+#ifndef _WIN32
+    GTEST_SKIP() << "drive letters name nothing on this system";
+#else
     const std::filesystem::path program = L"C:\\miruteka";
     const struct {
         std::string text;
@@ -62,6 +65,5 @@ TEST(RecordPaths, ResolvesOnASystemWithDriveLetters)
             EXPECT_EQ(path->lexically_normal().wstring(), c.path->lexically_normal().wstring()) << c.text;
         }
     }
-}
-
 #endif
+}
