@@ -53,6 +53,7 @@ namespace {
 
 constexpr char kChildFlag[] = "--play-session";
 constexpr int kDefaultRuns = 30;
+constexpr int kRunsBetweenProgress = 500;
 constexpr int kLatestKillMs = 300;
 // A child that is not killed stops by itself after this many handlers.
 constexpr int kMostHandlers = 5000;
@@ -370,6 +371,22 @@ struct Tally {
     QString firstFault;
 
     int faults() const { return lostLines + halfLines + duplicatedLines + otherFaults; }
+    QString text(int runs) const
+    {
+        return QStringLiteral(
+                   "%1 runs, %2 kills (%3 sessions ended before theirs): %4 lines reported written, %5 whole "
+                   "lines found written but not yet reported, %6 lines lost, %7 half lines, %8 duplicated "
+                   "lines, %9 other faults")
+            .arg(runs)
+            .arg(kills)
+            .arg(finishedAlone)
+            .arg(reportedLines)
+            .arg(unreportedLines)
+            .arg(lostLines)
+            .arg(halfLines)
+            .arg(duplicatedLines)
+            .arg(otherFaults);
+    }
     void fault(int& count, int lines, const QString& why)
     {
         count += lines;
@@ -528,12 +545,11 @@ void TestCrashSafety::killedSessionsLeaveWholeLinesAndLoseNone()
             QCOMPARE(child.exitStatus(), QProcess::NormalExit);
             QCOMPARE(child.exitCode(), 0);
         }
+        // A long run says how far it got, so that one stopped early still tells what it found.
+        if ((run + 1) % kRunsBetweenProgress == 0 && run + 1 < runs)
+            qInfo("so far %s", qPrintable(tally.text(run + 1)));
     }
-    qInfo(
-        "%d runs, %d kills (%d sessions ended before theirs): %d lines reported written, %d whole lines found written "
-        "but not yet reported, %d lines lost, %d half lines, %d duplicated lines, %d other faults",
-        runs, tally.kills, tally.finishedAlone, tally.reportedLines, tally.unreportedLines, tally.lostLines,
-        tally.halfLines, tally.duplicatedLines, tally.otherFaults);
+    qInfo("%s", qPrintable(tally.text(runs)));
     QVERIFY2(tally.faults() == 0, qPrintable(QStringLiteral("first fault: ") + tally.firstFault));
     // The kills must land while the lanes work, or the test shows nothing.
     QVERIFY(tally.reportedLines > runs);
