@@ -1,9 +1,8 @@
-// The judging rule's number reader on arbitrary typed text.
+// The judging rule's exact number reader on arbitrary typed text.
 
 #include "answer/judge.h"
 #include "fuzz_support.h"
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -21,7 +20,23 @@ std::string withoutSkipped(std::string_view text)
     return clean;
 }
 
-bool same(double a, double b) { return a == b; } // +0 and -0 alike; a NaN is never the same
+bool isNormalised(const Decimal& d)
+{
+    if (d.digits.empty())
+        return !d.negative && d.exponent == 0;
+    return d.digits.find_first_not_of("0123456789") == std::string::npos && d.digits.front() != '0' &&
+           d.digits.back() != '0';
+}
+
+// The same value with its last digit changed.
+Decimal neighbour(Decimal d)
+{
+    if (d.digits.empty())
+        return {false, "1", 0};
+    char& last = d.digits.back();
+    last = last == '9' ? '8' : static_cast<char>(last + 1);
+    return d;
+}
 
 } // namespace
 
@@ -29,27 +44,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view text = bytesOf(data, size);
 
-    const double number = leadingNumber(text);
-    FUZZ_CHECK(!std::isnan(number));
+    const Decimal number = leadingDecimal(text);
+    FUZZ_CHECK(isNormalised(number));
 
     // The skipped characters count nowhere, wherever they stand.
     const std::string clean = withoutSkipped(text);
-    FUZZ_CHECK(same(leadingNumber(clean), number));
+    FUZZ_CHECK(leadingDecimal(clean) == number);
 
     // A minus in front negates whatever follows, unless a sign stands there already.
-    if (clean.empty() || (clean.front() != '-' && clean.front() != '+'))
-        FUZZ_CHECK(same(leadingNumber("-" + std::string(text)), -number));
+    if (clean.empty() || (clean.front() != '-' && clean.front() != '+')) {
+        Decimal negated = number;
+        negated.negative = !number.digits.empty();
+        FUZZ_CHECK(leadingDecimal("-" + std::string(text)) == negated);
+    }
 
-    const double judged = judgedValue(text);
-    if (!text.empty() && text.front() == '.')
-        FUZZ_CHECK(judged == -999);
-    else if (!text.empty() && text.back() == '0' && text.find('.') != std::string_view::npos)
-        FUZZ_CHECK(judged == -998);
-    else
-        FUZZ_CHECK(same(judged, number));
-
-    // Any judged value, infinities included, compares with an expected answer without fault,
-    // and only a value next to the answer is right.
-    FUZZ_CHECK(!isRight(judged, 2.5F) || std::fabs(judged - 2.5) < 1e-6);
+    // A text is right for its own leading number and for no other value, unless it starts
+    // with a point or ends in 0 after a point: then it is right for nothing.
+    const bool rejected = (!text.empty() && text.front() == '.') ||
+                          (!text.empty() && text.back() == '0' && text.find('.') != std::string_view::npos);
+    FUZZ_CHECK(isRight(text, number) == !rejected);
+    FUZZ_CHECK(!isRight(text, neighbour(number)));
     return 0;
 }

@@ -63,7 +63,13 @@ void checkFileName(const std::string& name)
     }));
     if (isValidUtf8(name))
         FUZZ_CHECK(isValidUtf8(part));
-    FUZZ_CHECK(recordFileName("", name, "2026/12/11", "14:35:09") == part + "_1211_1435.REC");
+    // Only a name that Windows would open as a device gets a "_" in front.
+    const std::string record = recordFileName("", name, "2026/12/11", "14:35:09");
+    FUZZ_CHECK(record == part + "_1211_1435.REC" || record == "_" + part + "_1211_1435.REC");
+    const std::string copy = copyFileName("", name);
+    FUZZ_CHECK(copy == part + ".dat" || copy == "_" + part + ".dat");
+    if (part.find_first_of(". ") == std::string::npos)
+        FUZZ_CHECK(record == part + "_1211_1435.REC");
 }
 
 } // namespace

@@ -7,6 +7,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
           fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev clang-format)
 
+# The Windows cross-build of the rules and their tests, run under Wine (scripts/windows-test):
+# the compiler, Wine, and GoogleTest's sources to build with that compiler.
+windows_packages=(g++-mingw-w64-x86-64-posix wine64 googletest)
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }

@@ -1,44 +1,43 @@
 #include "answer/judge.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <limits>
-#include <string>
-#include <system_error>
 
 namespace {
+
+// Exponents are held within this bound, far beyond any answer and any text's length, so
+// that adding a text's digit counts to one never overflows.
+constexpr std::int64_t kExponentBound = 1'000'000'000'000'000'000;
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 bool isSkipped(char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; }
 
-// Decimal exponent of the first significant digit of a number text that from_chars found out
-// of range: a positive one means it overflowed, a negative one that it underflowed.
-long long magnitude(std::string_view mantissa, std::string_view exponentDigits, bool negativeExponent)
+// Strips the zeros that do not change the value and moves the exponent to match.
+Decimal normalised(bool negative, std::string digits, std::int64_t exponent)
 {
-    long long exponent = 0;
-    for (const char ch : exponentDigits) {
-        exponent = exponent * 10 + (ch - '0');
-        if (exponent > 1'000'000'000) // far beyond any double; stop before overflowing
-            break;
-    }
-    if (negativeExponent)
-        exponent = -exponent;
-
-    const auto first = mantissa.find_first_not_of("0.");
-    if (first == std::string_view::npos) // zero is never out of range
-        return 0;
-    const auto point = std::min(mantissa.find('.'), mantissa.size());
-    // 0 for the units digit, 1 for the tens, -1 for the tenths.
-    const long long leading =
-        first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
-    return leading + exponent;
+    const auto first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return {};
+    const auto last = digits.find_last_not_of('0');
+    exponent += static_cast<std::int64_t>(digits.size() - 1 - last);
+    digits = digits.substr(first, last - first + 1);
+    return {negative, std::move(digits), exponent};
 }
 
 } // namespace
 
-double leadingNumber(std::string_view text)
+Decimal scaledDecimal(std::int64_t numerator, int places)
+{
+    const bool negative = numerator < 0;
+    // Digits of the magnitude, taken one by one so that the lowest numerator has them too.
+    std::string digits;
+    for (std::int64_t rest = numerator; rest != 0; rest /= 10)
+        digits.insert(digits.begin(), static_cast<char>('0' + std::abs(rest % 10)));
+    return normalised(negative, std::move(digits), -places);
+}
+
+Decimal leadingDecimal(std::string_view text)
 {
     std::string clean;
     clean.reserve(text.size());
@@ -52,66 +51,50 @@ double leadingNumber(std::string_view text)
     if (pos < size && (clean[pos] == '-' || clean[pos] == '+'))
         ++pos;
 
-    const std::size_t mantissaStart = pos;
+    std::string digits;
+    std::int64_t fractionDigits = 0;
     bool seenPoint = false;
-    bool seenDigit = false;
     for (; pos < size; ++pos) {
-        if (isDigit(clean[pos]))
-            seenDigit = true;
-        else if (clean[pos] == '.' && !seenPoint)
+        if (isDigit(clean[pos])) {
+            digits += clean[pos];
+            fractionDigits += seenPoint ? 1 : 0;
+        } else if (clean[pos] == '.' && !seenPoint) {
             seenPoint = true;
-        else
+        } else {
             break;
+        }
     }
-    if (!seenDigit)
-        return 0;
-    const std::size_t mantissaEnd = pos;
+    if (digits.empty())
+        return {};
 
     // The exponent counts only when at least one digit follows the letter and its sign.
-    std::size_t end = mantissaEnd;
-    bool negativeExponent = false;
-    std::size_t exponentStart = end;
+    std::int64_t exponent = 0;
     if (pos < size && (clean[pos] == 'e' || clean[pos] == 'E')) {
         std::size_t p = pos + 1;
-        if (p < size && (clean[p] == '+' || clean[p] == '-')) {
-            negativeExponent = clean[p] == '-';
+        const bool negativeExponent = p < size && clean[p] == '-';
+        if (p < size && (clean[p] == '+' || clean[p] == '-'))
             ++p;
-        }
-        exponentStart = p;
-        while (p < size && isDigit(clean[p]))
-            ++p;
-        if (p > exponentStart)
-            end = p;
+        for (; p < size && isDigit(clean[p]); ++p)
+            exponent = exponent >= kExponentBound / 10 ? kExponentBound : exponent * 10 + (clean[p] - '0');
+        if (negativeExponent)
+            exponent = -exponent;
     }
-
-    // The text handed over holds only digits, one point and an exponent, so from_chars
-    // (locale-independent, correctly rounded) reads no hex, inf or nan.
-    double value = 0;
-    const char* first = clean.data() + mantissaStart;
-    if (std::from_chars(first, clean.data() + end, value).ec == std::errc::result_out_of_range) {
-        const std::string_view mantissa(first, mantissaEnd - mantissaStart);
-        const std::string_view exponentDigits(clean.data() + exponentStart,
-                                              end > mantissaEnd ? end - exponentStart : 0);
-        value =
-            magnitude(mantissa, exponentDigits, negativeExponent) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    }
-    return negative ? -value : value;
+    return normalised(negative, std::move(digits), exponent - fractionDigits);
 }
 
-double judgedValue(std::string_view typed)
+Decimal exactAnswer(float stored, int places)
+{
+    double scale = 1; // a power of ten, exact in a double
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    return scaledDecimal(std::llround(static_cast<double>(stored) * scale), places);
+}
+
+bool isRight(std::string_view typed, const Decimal& expected)
 {
     if (!typed.empty() && typed.front() == '.')
-        return -999;
+        return false; // judged as -999
     if (!typed.empty() && typed.back() == '0' && typed.find('.') != std::string_view::npos)
-        return -998;
-    return leadingNumber(typed);
-}
-
-bool isRight(double judged, float expected)
-{
-    // Converting a double beyond the float range is not defined by the language; no expected
-    // answer lies out there.
-    if (!(std::fabs(judged) <= std::numeric_limits<float>::max()))
-        return false;
-    return static_cast<float>(judged) == expected;
+        return false; // judged as -998
+    return leadingDecimal(typed) == expected;
 }

@@ -3,6 +3,7 @@
 #include "app/form1.h"
 #include "platform/platform.h"
 #include "problems/display.h"
+#include "problems/generator.h"
 #include "records/lane_records.h"
 #include "records/record_file.h"
 #include "records/record_lines.h"
@@ -59,10 +60,10 @@ bool Form1::checkAttempt(int Index, long total, long spent, CheckProgress& progr
         return true;
     }
     const std::string answer = typed.toStdString();
-    const double value = judgedValue(answer);
 
     const int n = int(module1.slot(lane, counterSlot()));
-    const bool right = isRight(value, module1.slot(lane, answerSlot(n)));
+    const Decimal expected = exactAnswer(module1.slot(lane, answerSlot(n)), answerPlaces(module1.LaneLevel[lane]));
+    const bool right = isRight(answer, expected);
 
     const std::string line = answerLine(module1.LaneProblemText[lane], answer, right, total, spent);
     if (!progress.recordWritten) {

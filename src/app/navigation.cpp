@@ -14,6 +14,12 @@ const QString kMenuQuestion = QStringLiteral("メニューへもどります。"
 const QString kQuitQuestion = QStringLiteral("「ミルテカ」を終わります。\rみなさん　おわりましたか？");
 // A level start clears the counter and the blocks of problems 1 to 19.
 constexpr int kClearedSlots = 200;
+
+// The lane's copy file, or no file when no copies are made.
+std::string copyFileOf(const Module1& module1, int lane)
+{
+    return module1.CopyFolder.empty() ? std::string() : module1.LaneCopyFile[lane];
+}
 } // namespace
 
 // Start: names and starts the lane's record file (and copy file) with the header line, takes
@@ -28,18 +34,14 @@ void Form1::Command19_Click(int Index)
     // The clock is read once, so the name's minute and hour always belong together.
     module1.LaneRecordFile[lane] =
         recordFileName(module1.RecordDrive, name, platform_.dateText(), platform_.timeText());
+    if (!module1.CopyFolder.empty())
+        module1.LaneCopyFile[lane] = copyFileName(module1.CopyFolder, name);
 
-    const std::string header = headerLine(name);
-    if (!LaneRecords::append(module1.LaneRecordFile[lane], header, platform_)) {
+    const auto header = [&] { return headerLine(name); };
+    if (!LaneRecords::writeEvent(module1.LaneRecordFile[lane], copyFileOf(module1, lane),
+                                 LaneRecords::CopyWrite::Rewrite, header, platform_)) {
         platform_.showMessage(kFloppyMessage);
         return;
-    }
-    if (!module1.CopyFolder.empty()) {
-        module1.LaneCopyFile[lane] = copyFileName(module1.CopyFolder, name);
-        if (!LaneRecords::rewrite(module1.LaneCopyFile[lane], header, platform_)) {
-            platform_.showMessage(kFloppyMessage);
-            return;
-        }
     }
     Picture8[Index]->hide();
     if (Option1[Index]->isChecked())
@@ -77,11 +79,9 @@ void Form1::startLevel(int Index, int level, StartTimeTaken when)
         takeStartTime();
 
     // Each file's line carries the time it was written: the copy's line reads the clock afresh.
-    const bool written =
-        LaneRecords::append(module1.LaneRecordFile[lane], levelStartLine(level, platform_.timeText()), platform_) &&
-        (module1.CopyFolder.empty() ||
-         LaneRecords::append(module1.LaneCopyFile[lane], levelStartLine(level, platform_.timeText()), platform_));
-    if (!written) {
+    const auto startLine = [&] { return levelStartLine(level, platform_.timeText()); };
+    if (!LaneRecords::writeEvent(module1.LaneRecordFile[lane], copyFileOf(module1, lane),
+                                 LaneRecords::CopyWrite::Append, startLine, platform_)) {
         platform_.showMessage(kFloppyMessage);
         return;
     }
@@ -107,11 +107,10 @@ void Form1::Command18_Click(int Index)
     if (module1.AutoMenu == 0 && !platform_.askYesNo(kMenuQuestion))
         return;
     const int lane = Index + 1;
-    if (!LaneRecords::append(module1.LaneRecordFile[lane], menuReturnLine(platform_.timeText()), platform_))
-        return;
-    // The copy's line carries the time it was written: the clock is read afresh.
-    if (!module1.CopyFolder.empty() &&
-        !LaneRecords::append(module1.LaneCopyFile[lane], menuReturnLine(platform_.timeText()), platform_))
+    // Each file's line carries the time it was written: the copy's line reads the clock afresh.
+    const auto menuLine = [&] { return menuReturnLine(platform_.timeText()); };
+    if (!LaneRecords::writeEvent(module1.LaneRecordFile[lane], copyFileOf(module1, lane),
+                                 LaneRecords::CopyWrite::Append, menuLine, platform_))
         return;
     Picture5[Index]->show();
 }

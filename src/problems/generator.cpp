@@ -124,6 +124,8 @@ float expectedAnswer(int level, const Operands& operands)
     return nearestFloat(rule.numerator(operands.a, operands.b, operands.c), rule.answerPlaces);
 }
 
+int answerPlaces(int level) { return levelRule(level).answerPlaces; }
+
 std::string expressionText(int level, const Operands& operands)
 {
     const LevelRule& rule = levelRule(level);

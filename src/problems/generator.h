@@ -32,6 +32,10 @@ bool passesLevelRules(int level, const Operands& operands);
 // The float nearest to the exact decimal value of the shown expression (one rounding).
 float expectedAnswer(int level, const Operands& operands);
 
+// How many decimal places the exact answers of a level have (trailing zeros counted): 1 at
+// levels 1 to 3, 3 at 4 to 6 and 8, 4 at 7, 2 at 9 and 10.
+int answerPlaces(int level);
+
 // The expression as shown, e.g. "0.2 X 5.6 ＋ 3.4 X 5.6 =".
 std::string expressionText(int level, const Operands& operands);
 

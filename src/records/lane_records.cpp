@@ -23,4 +23,18 @@ bool rewrite(const std::string& fileText, std::string_view line, Platform& platf
     return file && rewriteRecordFile(*file, line);
 }
 
+bool writeEvent(const std::string& recordFileText, const std::string& copyFileText, CopyWrite copyWrite,
+                const std::function<std::string()>& line, Platform& platform)
+{
+    const auto record = locate(recordFileText, platform);
+    const auto written = record ? appendRecordLineUndoable(*record, line()) : std::nullopt;
+    if (!written)
+        return false;
+    if (copyFileText.empty())
+        return true;
+    const bool copied = copyWrite == CopyWrite::Append ? append(copyFileText, line(), platform)
+                                                       : rewrite(copyFileText, line(), platform);
+    return copied || !undoAppend(*written);
+}
+
 } // namespace LaneRecords

@@ -51,11 +51,11 @@ bool writeSome(int fd, const char*& data, std::size_t& left)
 
 bool flushToMedium(int fd) { return _commit(fd) == 0; }
 
-void cutBack(int fd, FileSize size) { _chsize_s(fd, size); }
+bool cutBack(int fd, FileSize size) { return _chsize_s(fd, size) == 0; }
 
 void closeFile(int fd) { _close(fd); }
 
-void removeFile(const std::filesystem::path& file) { _wremove(file.c_str()); }
+bool removeFile(const std::filesystem::path& file) { return _wremove(file.c_str()) == 0; }
 
 void syncFolderOf(const std::filesystem::path&)
 {
@@ -111,9 +111,9 @@ bool flushToMedium(int fd)
     return retryOnSignal([&] { return ::fsync(fd); }) == 0;
 }
 
-void cutBack(int fd, FileSize size)
+bool cutBack(int fd, FileSize size)
 {
-    retryOnSignal([&] { return ::ftruncate(fd, size); });
+    return retryOnSignal([&] { return ::ftruncate(fd, size); }) == 0;
 }
 
 void closeFile(int fd)
@@ -122,7 +122,7 @@ void closeFile(int fd)
     ::close(fd);
 }
 
-void removeFile(const std::filesystem::path& file) { ::unlink(file.c_str()); }
+bool removeFile(const std::filesystem::path& file) { return ::unlink(file.c_str()) == 0; }
 
 // A new file's name lives in its folder, which must reach the medium too, or a
 // power cut can lose the file. Best effort: some file systems cannot sync a folder.
@@ -175,25 +175,31 @@ bool writeLineBytes(int fd, std::string_view bytes)
     return true;
 }
 
-bool writeWholeFile(const std::filesystem::path& file, std::string_view utf8Line, bool empty)
+std::optional<AppendedLine> writeWholeFile(const std::filesystem::path& file, std::string_view utf8Line, bool empty)
 {
     try {
         const std::string bytes = encodeLine(utf8Line);
         bool created = false;
         const int fd = openRecord(file, empty, created);
         if (fd < 0) {
-            return false;
+            return std::nullopt;
         }
-        const bool written = writeLineBytes(fd, bytes);
+        const FileSize sizeBefore = fileSize(fd);
+        const bool written = sizeBefore >= 0 && writeLineBytes(fd, bytes);
         closeFile(fd);
-        if (!written && created) {
-            removeFile(file); // leave no empty file that this call made
-        } else if (created) {
+        if (!written) {
+            if (created) {
+                removeFile(file); // leave no empty file that this call made
+            }
+            return std::nullopt;
+        }
+        if (created) {
             syncFolderOf(file);
         }
-        return written;
+        const auto before = static_cast<std::uintmax_t>(sizeBefore);
+        return AppendedLine{file, before, before + bytes.size(), created};
     } catch (...) {
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -201,12 +207,40 @@ bool writeWholeFile(const std::filesystem::path& file, std::string_view utf8Line
 
 bool appendRecordLine(const std::filesystem::path& file, std::string_view utf8Line)
 {
-    return writeWholeFile(file, utf8Line, false);
+    return writeWholeFile(file, utf8Line, false).has_value();
 }
 
 bool rewriteRecordFile(const std::filesystem::path& file, std::string_view utf8Line)
 {
-    return writeWholeFile(file, utf8Line, true);
+    return writeWholeFile(file, utf8Line, true).has_value();
+}
+
+std::optional<AppendedLine> appendRecordLineUndoable(const std::filesystem::path& file, std::string_view utf8Line)
+{
+    return writeWholeFile(file, utf8Line, false);
+}
+
+bool undoAppend(const AppendedLine& line)
+{
+    try {
+        const int fd = openOnce(line.file, 0);
+        if (fd < 0) {
+            return false;
+        }
+        // Anything after the line would be lost with it.
+        bool undone = fileSize(fd) == static_cast<FileSize>(line.sizeAfter);
+        if (undone && !line.createdFile) {
+            undone = cutBack(fd, static_cast<FileSize>(line.sizeBefore)) && flushToMedium(fd);
+        }
+        closeFile(fd);
+        if (undone && line.createdFile) {
+            undone = removeFile(line.file);
+            syncFolderOf(line.file);
+        }
+        return undone;
+    } catch (...) {
+        return false;
+    }
 }
 
 OpenRecordFile::~OpenRecordFile() { close(); }

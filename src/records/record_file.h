@@ -6,7 +6,9 @@
 // by cutting the file back to its old size, so no half line stays behind.
 // Every function answers failure with false and never throws.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 // Appends one line, creating a missing file.
@@ -14,6 +16,22 @@ bool appendRecordLine(const std::filesystem::path& file, std::string_view utf8Li
 
 // Empties the file (or creates it), then writes the line.
 bool rewriteRecordFile(const std::filesystem::path& file, std::string_view utf8Line);
+
+// A line just appended, with what it takes to undo it.
+struct AppendedLine {
+    std::filesystem::path file;
+    std::uintmax_t sizeBefore = 0;
+    std::uintmax_t sizeAfter = 0;
+    bool createdFile = false;
+};
+
+// Appends one line like appendRecordLine and tells where it stands.
+std::optional<AppendedLine> appendRecordLineUndoable(const std::filesystem::path& file, std::string_view utf8Line);
+
+// Takes an appended line back out, provided nothing came after it: cuts the file back to
+// its size before the line, or removes the file when the line created it. The cut reaches
+// the medium before this reports success; false leaves the line where it was.
+bool undoAppend(const AppendedLine& line);
 
 // A record file held open across one check: opened for appending (creating a
 // missing file), each line one write and one flush to the medium.

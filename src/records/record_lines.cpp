@@ -67,6 +67,15 @@ void capUtf8(std::string& text, std::size_t maxBytes)
     text.resize(end);
 }
 
+// A file name that Windows would open as a device gets a "_" in front.
+std::string notADevice(std::string fileName)
+{
+    if (isDeviceName(fileName)) {
+        fileName.insert(fileName.begin(), '_');
+    }
+    return fileName;
+}
+
 // Characters [pos, pos + count) of text, or what there is of them.
 std::string_view piece(std::string_view text, std::size_t pos, std::size_t count)
 {
@@ -135,9 +144,6 @@ std::string fileNamePart(std::string_view name)
     for (const char c : name) {
         part += unsafeInFileName(c) ? '_' : c;
     }
-    if (isDeviceName(part)) {
-        part.insert(part.begin(), '_');
-    }
     capUtf8(part, kFileNamePartMaxBytes);
     return part;
 }
@@ -146,8 +152,7 @@ std::string recordFileName(std::string_view folder, std::string_view name, std::
                            std::string_view timeText)
 {
     const std::size_t dayPos = dateText.size() >= 2 ? dateText.size() - 2 : 0;
-    std::string file(folder);
-    file += fileNamePart(name);
+    std::string file = fileNamePart(name);
     file += '_';
     file += piece(dateText, 5, 2);      // month
     file += piece(dateText, dayPos, 2); // day
@@ -155,13 +160,12 @@ std::string recordFileName(std::string_view folder, std::string_view name, std::
     file += piece(timeText, 0, 2); // hour
     file += piece(timeText, 3, 2); // minute
     file += kRecordExtension;
-    return file;
+    return std::string(folder) + notADevice(std::move(file));
 }
 
 std::string copyFileName(std::string_view folder, std::string_view name)
 {
-    std::string file(folder);
-    file += fileNamePart(name);
+    std::string file = fileNamePart(name);
     file += kCopyExtension;
-    return file;
+    return std::string(folder) + notADevice(std::move(file));
 }

@@ -16,13 +16,17 @@ std::string answerLine(std::string_view problemText, std::string_view typed, boo
 std::string recordNumber(long value);
 
 // The pupil name made safe as part of one file name: separators, control
-// characters and characters that file systems refuse become "_", a Windows
-// device name gets a "_" in front, and the result is at most
-// kFileNamePartMaxBytes bytes. The header line keeps the name as typed.
+// characters and characters that file systems refuse become "_", and the
+// result is at most kFileNamePartMaxBytes bytes. The header line keeps the
+// name as typed.
 inline constexpr std::size_t kFileNamePartMaxBytes = 150;
 std::string fileNamePart(std::string_view name);
 
-// folder + name part + "_" + mmdd + "_" + hhmm + ".REC", joined with no separator.
+// The file names are joined to the folder with no separator. A file name that
+// Windows would open as a device (CON.dat, CON.X_1211_1435.REC: what stands
+// before the first dot is CON, PRN, AUX, NUL, COM1, ...) gets a "_" in front;
+// CON_1211_1435.REC is an ordinary name and stays as it is.
+// folder + name part + "_" + mmdd + "_" + hhmm + ".REC"
 std::string recordFileName(std::string_view folder, std::string_view name, std::string_view dateText /*yyyy/mm/dd*/,
                            std::string_view timeText /*hh:mm:ss*/);
 // folder + name part + ".dat"

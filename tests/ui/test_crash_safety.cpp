@@ -7,10 +7,15 @@
 // The child reports what it wrote: after each handler it reads its files back and prints one
 // line "WROTE <file> <n> <hex bytes of line n>" for each line that appeared. It also knows from
 // what the window shows how many lines each handler must have written (a mark means an answer
-// line, a menu in front means a level-start or menu-return line, ...) and prints "BAD <why>" when
-// the files disagree, so a line that is only buffered, written twice or lost is caught even when
-// no kill comes near it. It counts the write calls to files as well: a line that takes more than
-// one can be cut in two by a kill that lands between them, which a few random kills may miss.
+// line, a menu in front means a level-start or menu-return line, ...) and prints
+// "BAD <kind> <lines> <why>" when the files disagree, so a line that is only buffered, written
+// twice or lost is caught even when no kill comes near it. It counts the write calls to files as
+// well: a line that takes more than one can be cut in two by a kill that lands between them,
+// which a few random kills may miss.
+//
+// The test runs 30 sessions; MIRUTEKA_KILLS asks for another number (scripts/soak runs
+// thousands). It goes on after a fault and ends with one line that counts the kills, the lines
+// reported written and every line lost, cut in half or written twice.
 
 #include "answer/judge.h"
 #include "answer/keypad.h"
@@ -33,6 +38,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <random>
@@ -46,7 +52,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kChildFlag[] = "--play-session";
-constexpr int kRuns = 30;
+constexpr int kDefaultRuns = 30;
+constexpr int kRunsBetweenProgress = 500;
 constexpr int kLatestKillMs = 300;
 // A child that is not killed stops by itself after this many handlers.
 constexpr int kMostHandlers = 5000;
@@ -105,6 +112,22 @@ void say(const std::string& text)
             return;
         done += std::size_t(n);
     }
+}
+
+// Reports lines that went wrong: kind is "lost", "half", "duplicated" or "other".
+void bad(const char* kind, int lines, const std::string& why)
+{
+    say("BAD " + std::string(kind) + " " + std::to_string(lines) + " " + why);
+}
+
+// How many lines of those known before are no longer in their place.
+int linesNotKept(const std::vector<std::string>& known, const std::vector<std::string>& found)
+{
+    int changed = 0;
+    for (std::size_t n = 0; n < known.size(); ++n)
+        if (n >= found.size() || found[n] != known[n])
+            ++changed;
+    return changed;
 }
 
 // Write calls that this process has made to regular files. Counted by the definition of write
@@ -222,7 +245,7 @@ private:
         act();
         writeCalls_ = fileWrites - before;
         if (!platform_.messages.isEmpty()) {
-            say("BAD " + std::string(handler) + " showed " + platform_.messages.join(" / ").toStdString());
+            bad("other", 1, std::string(handler) + " showed " + platform_.messages.join(" / ").toStdString());
             platform_.messages.clear();
         }
     }
@@ -251,19 +274,20 @@ private:
             seen.insert(file);
             const auto lines = wholeLines(readFile(folder_ / file));
             if (!lines) {
-                say("BAD " + std::string(handler) + " left a part line in " + file);
+                bad("half", 1, std::string(handler) + " left a part line in " + file);
                 continue;
             }
             std::vector<std::string>& known = snapshot_[file];
-            if (lines->size() < known.size() || !std::equal(known.begin(), known.end(), lines->begin())) {
-                say("BAD " + std::string(handler) + " changed earlier lines of " + file);
+            if (const int changed = linesNotKept(known, *lines)) {
+                bad("lost", changed, std::string(handler) + " changed earlier lines of " + file);
                 known.clear();
             }
             const int added = int(lines->size() - known.size());
             written += added;
             if (added != expected_[file])
-                say("BAD " + std::string(handler) + " wrote " + std::to_string(added) + " lines to " + file +
-                    " where it should have written " + std::to_string(expected_[file]));
+                bad(added > expected_[file] ? "duplicated" : "lost", std::abs(added - expected_[file]),
+                    std::string(handler) + " wrote " + std::to_string(added) + " lines to " + file +
+                        " where it should have written " + std::to_string(expected_[file]));
             for (std::size_t n = known.size(); n < lines->size(); ++n)
                 say("WROTE " + file + " " + std::to_string(n + 1) + " " +
                     QByteArray::fromStdString((*lines)[n]).toHex().toStdString());
@@ -271,11 +295,12 @@ private:
         }
         for (const auto& [file, lines] : snapshot_)
             if (!seen.count(file))
-                say("BAD " + std::string(handler) + " removed " + file);
+                bad("lost", int(lines.size()), std::string(handler) + " removed " + file);
         // A line that goes out in more than one write can be cut in two by a kill.
         if (writeCalls_ != written)
-            say("BAD " + std::string(handler) + " wrote " + std::to_string(written) + " lines in " +
-                std::to_string(writeCalls_) + " write calls");
+            bad(writeCalls_ > written ? "half" : "other", int(std::abs(writeCalls_ - written)),
+                std::string(handler) + " wrote " + std::to_string(written) + " lines in " +
+                    std::to_string(writeCalls_) + " write calls");
         expected_.clear();
     }
 
@@ -333,17 +358,46 @@ bool isRecordLine(const std::string& bytes)
                        [&](const QRegularExpression& shape) { return shape.match(text).hasMatch(); });
 }
 
-struct RunResult {
-    QString failure;         // empty when every file is sound
-    int reportedLines = 0;   // lines the child reported after READY
-    int unreportedLines = 0; // whole lines written by the handler that the kill interrupted
-    bool finishedAlone = false;
+// What the kills have shown so far, added up over the runs.
+struct Tally {
+    int kills = 0;           // sessions killed while they ran
+    int finishedAlone = 0;   // sessions that ended before their kill
+    int reportedLines = 0;   // lines the children reported after their set-up
+    int unreportedLines = 0; // whole lines written by the handler that a kill interrupted
+    int lostLines = 0;       // reported lines missing or changed, or lines a handler did not write
+    int halfLines = 0;       // part lines, and lines written in more than one call
+    int duplicatedLines = 0; // lines written more often than their event happened
+    int otherFaults = 0;     // messages shown, lines of no known form, unreadable reports
+    QString firstFault;
+
+    int faults() const { return lostLines + halfLines + duplicatedLines + otherFaults; }
+    QString text(int runs) const
+    {
+        return QStringLiteral(
+                   "%1 runs, %2 kills (%3 sessions ended before theirs): %4 lines reported written, %5 whole "
+                   "lines found written but not yet reported, %6 lines lost, %7 half lines, %8 duplicated "
+                   "lines, %9 other faults")
+            .arg(runs)
+            .arg(kills)
+            .arg(finishedAlone)
+            .arg(reportedLines)
+            .arg(unreportedLines)
+            .arg(lostLines)
+            .arg(halfLines)
+            .arg(duplicatedLines)
+            .arg(otherFaults);
+    }
+    void fault(int& count, int lines, const QString& why)
+    {
+        count += lines;
+        if (firstFault.isEmpty())
+            firstFault = why;
+    }
 };
 
-// Checks the files of one killed session against what the child reported.
-RunResult checkRun(const fs::path& folder, const QByteArray& output)
+// Checks the files of one killed session against what the child reported, into the tally.
+void checkRun(const fs::path& folder, const QByteArray& output, const QString& where, Tally& tally)
 {
-    RunResult result;
     QList<QByteArray> lines = output.split('\n');
     lines.removeLast(); // the part after the last line end, if any, was cut by the kill
     std::map<std::string, std::vector<std::string>> reported;
@@ -351,20 +405,24 @@ RunResult checkRun(const fs::path& folder, const QByteArray& output)
     QByteArray lastHandler = "none";
     for (const QByteArray& line : lines) {
         if (line.startsWith("BAD ")) {
-            result.failure = QString::fromUtf8(line);
-            return result;
-        }
-        if (line == "READY")
+            const QList<QByteArray> fields = line.split(' ');
+            const QByteArray kind = fields.value(1);
+            int& count = kind == "lost"         ? tally.lostLines
+                         : kind == "half"       ? tally.halfLines
+                         : kind == "duplicated" ? tally.duplicatedLines
+                                                : tally.otherFaults;
+            tally.fault(count, std::max(1, fields.value(2).toInt()), where + QStringLiteral(": ") + line);
+        } else if (line == "READY")
             ready = true;
         else if (line == "DONE")
-            result.finishedAlone = true;
+            ++tally.finishedAlone;
         else if (line.startsWith("DO "))
             lastHandler = line.mid(3);
         else if (line.startsWith("WROTE ")) {
             const QList<QByteArray> fields = line.split(' ');
             if (fields.size() != 4) {
-                result.failure = QStringLiteral("unreadable report: ") + QString::fromUtf8(line);
-                return result;
+                tally.fault(tally.otherFaults, 1, where + QStringLiteral(": unreadable report: ") + line);
+                continue;
             }
             auto& known = reported[fields[1].toStdString()];
             const std::size_t n = fields[2].toULongLong();
@@ -372,53 +430,48 @@ RunResult checkRun(const fs::path& folder, const QByteArray& output)
             known.resize(std::min(known.size(), n - 1));
             known.push_back(QByteArray::fromHex(fields[3]).toStdString());
             if (ready)
-                ++result.reportedLines;
+                ++tally.reportedLines;
         }
     }
-    const QString during = QStringLiteral(" (killed during %1)").arg(QString::fromUtf8(lastHandler));
+    const QString during = QStringLiteral("%1 (killed during %2): ").arg(where, QString::fromUtf8(lastHandler));
 
     std::set<std::string> present;
     for (const std::string& file : recordFilesUnder(folder)) {
         present.insert(file);
+        const QString name = QString::fromStdString(file);
         const std::string bytes = readFile(folder / file);
         const auto found = wholeLines(bytes);
         if (!found) {
-            result.failure = QStringLiteral("%1 holds a part line or a line without CR LF%2")
-                                 .arg(QString::fromStdString(file), during);
-            return result;
+            tally.fault(tally.halfLines, 1,
+                        during + name + QStringLiteral(" holds a part line or a line without CR LF"));
+            continue;
         }
         const std::vector<std::string>& known = reported[file];
-        if (found->size() < known.size() || !std::equal(known.begin(), known.end(), found->begin())) {
-            result.failure = QStringLiteral("%1 lost or changed reported lines: %2 reported, %3 found%4")
-                                 .arg(QString::fromStdString(file))
-                                 .arg(known.size())
-                                 .arg(found->size())
-                                 .arg(during);
-            return result;
+        if (const int lost = linesNotKept(known, *found)) {
+            tally.fault(tally.lostLines, lost,
+                        during + QStringLiteral("%1 lost or changed %2 reported lines: %3 reported, %4 found")
+                                     .arg(name)
+                                     .arg(lost)
+                                     .arg(known.size())
+                                     .arg(found->size()));
+            continue;
         }
         const int extra = int(found->size() - known.size());
-        if (extra > kMostLinesPerHandler) {
-            result.failure = QStringLiteral("%1 has %2 lines past the last report%3")
-                                 .arg(QString::fromStdString(file))
-                                 .arg(extra)
-                                 .arg(during);
-            return result;
-        }
-        result.unreportedLines += extra;
+        if (extra > kMostLinesPerHandler)
+            tally.fault(tally.duplicatedLines, extra - kMostLinesPerHandler,
+                        during + QStringLiteral("%1 has %2 lines past the last report").arg(name).arg(extra));
+        else
+            tally.unreportedLines += extra;
         for (const std::string& line : *found)
-            if (!isRecordLine(line)) {
-                result.failure =
-                    QStringLiteral("%1 holds a line of no known form: %2%3")
-                        .arg(QString::fromStdString(file), QString::fromStdString(fromCp932(line)), during);
-                return result;
-            }
+            if (!isRecordLine(line))
+                tally.fault(tally.otherFaults, 1,
+                            during + QStringLiteral("%1 holds a line of no known form: %2")
+                                         .arg(name, QString::fromStdString(fromCp932(line))));
     }
     for (const auto& [file, known] : reported)
-        if (!known.empty() && !present.count(file)) {
-            result.failure = QStringLiteral("%1 was reported but is gone%2").arg(QString::fromStdString(file), during);
-            return result;
-        }
-    return result;
+        if (!known.empty() && !present.count(file))
+            tally.fault(tally.lostLines, int(known.size()),
+                        during + QString::fromStdString(file) + QStringLiteral(" was reported but is gone"));
 }
 
 // A kill loses nothing that reached the kernel, so the sessions may run on a memory file
@@ -443,14 +496,15 @@ private slots:
 
 void TestCrashSafety::killedSessionsLeaveWholeLinesAndLoseNone()
 {
+    const int runs =
+        qEnvironmentVariableIsSet("MIRUTEKA_KILLS") ? qEnvironmentVariableIntValue("MIRUTEKA_KILLS") : kDefaultRuns;
+    QVERIFY2(runs > 0, "MIRUTEKA_KILLS must be a number of kills");
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("seed %u", seed);
     QRandomGenerator random(seed);
 
-    int reported = 0;
-    int unreported = 0;
-    int finishedAlone = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    Tally tally;
+    for (int run = 0; run < runs; ++run) {
         QTemporaryDir dir(sessionFolderTemplate());
         QVERIFY(dir.isValid());
         const quint32 childSeed = random.generate();
@@ -478,26 +532,27 @@ void TestCrashSafety::killedSessionsLeaveWholeLinesAndLoseNone()
             child.waitForReadyRead(int(std::max<qint64>(1, killAfterMs - clock.elapsed())));
             output += child.readAllStandardOutput();
         }
-        if (child.state() == QProcess::Running)
+        if (child.state() == QProcess::Running) {
             ::kill(pid_t(child.processId()), SIGKILL);
+            ++tally.kills;
+        }
         QVERIFY2(child.waitForFinished(10000), qPrintable(where));
         output += child.readAllStandardOutput();
 
-        const RunResult result = checkRun(fs::path(dir.path().toStdString()), output);
-        QVERIFY2(result.failure.isEmpty(), qPrintable(where + QStringLiteral(": ") + result.failure));
-        if (result.finishedAlone) {
+        const int finishedBefore = tally.finishedAlone;
+        checkRun(fs::path(dir.path().toStdString()), output, where, tally);
+        if (tally.finishedAlone > finishedBefore) {
             QCOMPARE(child.exitStatus(), QProcess::NormalExit);
             QCOMPARE(child.exitCode(), 0);
-            ++finishedAlone;
         }
-        reported += result.reportedLines;
-        unreported += result.unreportedLines;
+        // A long run says how far it got, so that one stopped early still tells what it found.
+        if ((run + 1) % kRunsBetweenProgress == 0 && run + 1 < runs)
+            qInfo("so far %s", qPrintable(tally.text(run + 1)));
     }
-    qInfo("%d runs: %d lines reported after the set-up, %d whole lines found written but not yet reported, "
-          "%d sessions ended before their kill",
-          kRuns, reported, unreported, finishedAlone);
+    qInfo("%s", qPrintable(tally.text(runs)));
+    QVERIFY2(tally.faults() == 0, qPrintable(QStringLiteral("first fault: ") + tally.firstFault));
     // The kills must land while the lanes work, or the test shows nothing.
-    QVERIFY(reported > kRuns);
+    QVERIFY(tally.reportedLines > runs);
 }
 
 // Every write call of the program passes here; one to a regular file is counted.

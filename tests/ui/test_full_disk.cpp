@@ -2,7 +2,9 @@
 // buttons show the floppy message, the check tries again a bounded number of times and stays
 // silent, the menu return stays silent and leaves the lane at its problem; nothing already
 // written is changed and no part line stays behind; work goes on once there is room again or
-// the medium is back.
+// the medium is back. The same holds when the copy folder fails alone: an event whose line the
+// copy cannot take is taken back out of the record too, so that neither file ever holds an
+// event the lane did not go through.
 //
 // The full medium is a small tmpfs that the test mounts (as root, as on the build machine) and
 // fills with a filler file; the pulled medium is a record folder moved away and back.
@@ -32,6 +34,8 @@ const QString kFloppyMessage = QStringLiteral("データ記録用フロッピー
 // to the program folder.
 const std::string kMediumRecdrv = "medium/\r\ncopies/\r\n";
 const std::string kDiskRecdrv = "records/\r\ncopies/\r\n";
+// The record folder on the ordinary disk and the copy folder on the small medium.
+const std::string kCopyOnMediumRecdrv = "records/\r\nmedium/\r\n";
 // Bytes left free in the last page of a record file: less than any line needs.
 constexpr std::size_t kRoomLeft = 10;
 
@@ -139,6 +143,8 @@ void start(Form1& form, int index, const QString& name)
     form.Command19_Click(index);
 }
 
+std::string fileLine(const std::string& utf8Line) { return toCp932(utf8Line) + "\r\n"; }
+
 bool atLevelMenu(Form1& form, int index)
 {
     return !form.Picture5[index]->isHidden() && form.Picture8[index]->isHidden();
@@ -184,9 +190,11 @@ class TestFullDisk : public QObject {
 private slots:
     void initTestCase() { setUpTestApplication(); }
     void startOnAFullMedium();
+    void levelStartOnAFullMedium_data();
     void levelStartOnAFullMedium();
     void checkAndMenuReturnOnAFullMedium();
     void recordFolderPulledMidSet();
+    void copyFolderPulledAlone();
 };
 
 // Start makes a new file, for which a full medium has no room: the message, the name panel stays,
@@ -217,12 +225,27 @@ void TestFullDisk::startOnAFullMedium()
     QVERIFY2(medium.unmount(), "a file on the medium is still open");
 }
 
-// A level start that finds too little room: the message at every press, the level menu stays,
-// the record file keeps its bytes exactly (the part of the line that went in is taken back) and
-// the copy gets nothing. With room again the level starts.
+void TestFullDisk::levelStartOnAFullMedium_data()
+{
+    QTest::addColumn<QByteArray>("recdrv");
+    QTest::addColumn<QByteArray>("recordFolder");
+    QTest::addColumn<QByteArray>("copyFolder");
+    QTest::newRow("record folder on the medium")
+        << QByteArray::fromStdString(kMediumRecdrv) << QByteArray("medium") << QByteArray("copies");
+    QTest::newRow("copy folder alone on the medium")
+        << QByteArray::fromStdString(kCopyOnMediumRecdrv) << QByteArray("records") << QByteArray("medium");
+}
+
+// A level start that finds too little room for its line in the record or in the copy: the
+// message at every press, the level menu stays, both files keep their bytes exactly (the part
+// of the line that went in is taken back, and a line that went whole into the record is taken
+// back out when the copy cannot take it). With room again the level starts, once in each.
 void TestFullDisk::levelStartOnAFullMedium()
 {
-    DrillFixture f(kMediumRecdrv);
+    QFETCH(QByteArray, recdrv);
+    QFETCH(QByteArray, recordFolder);
+    QFETCH(QByteArray, copyFolder);
+    DrillFixture f(recdrv.toStdString());
     SmallMedium medium(f.folder() / "medium");
     if (!medium.mounted())
         QSKIP(qPrintable(medium.error()));
@@ -231,9 +254,9 @@ void TestFullDisk::levelStartOnAFullMedium()
     const QString name = nameLeavingLittleRoom(0);
     start(form, 0, name);
     QVERIFY(atLevelMenu(form, 0));
-    const fs::path record = onlyRecordFile(f.folder() / "medium");
+    const fs::path record = onlyRecordFile(f.folder() / recordFolder.toStdString());
     const std::string written = readFile(record);
-    const fs::path copy = f.copiesFolder() / (fileNamePart(name.toStdString()) + ".dat");
+    const fs::path copy = f.folder() / copyFolder.toStdString() / (fileNamePart(name.toStdString()) + ".dat");
     QCOMPARE(readFile(copy), written);
     QCOMPARE(written.size() % pageSize(), pageSize() - kRoomLeft);
 
@@ -251,7 +274,7 @@ void TestFullDisk::levelStartOnAFullMedium()
     QCOMPARE(f.platform->messages.size(), 2);
     QVERIFY(form.Picture5[0]->isHidden());
     QVERIFY(!form.Picture6[0]->isHidden());
-    const std::string withStart = written + toCp932(levelStartLine(3, "10:00:00")) + "\r\n";
+    const std::string withStart = written + fileLine(levelStartLine(3, "10:00:00"));
     QCOMPARE(readFile(record), withStart);
     QCOMPARE(readFile(copy), withStart);
     QVERIFY2(medium.unmount(), "a file on the medium is still open");
@@ -393,6 +416,74 @@ void TestFullDisk::recordFolderPulledMidSet()
     for (const char* name : {"TARO", "JIRO"})
         QCOMPARE(readFile(f.copiesFolder() / (std::string(name) + ".dat")),
                  readFile(f.recordsFolder() / (std::string(name) + "_1211_1000.REC")));
+}
+
+// The copy folder goes away alone while the record folder stays: Start, a level start and a
+// menu return each fail as a whole (the message for the first two, silence for the last) and
+// leave no line of theirs in the record either. With the folder back, every event the lane went
+// through stands once in both files, in the lane's order: no second level start, no menu return
+// before the answers that followed the failed one.
+void TestFullDisk::copyFolderPulledAlone()
+{
+    DrillFixture f(kDiskRecdrv);
+    Form1& form = *f.form;
+    ScriptedPlatform& platform = *f.platform;
+    const fs::path away = f.folder() / "copies.away";
+    const fs::path record = f.recordsFolder() / "TARO_1211_1000.REC";
+    const fs::path copy = f.copiesFolder() / "TARO.dat";
+    const auto pull = [&] { fs::rename(f.copiesFolder(), away); };
+    const auto putBack = [&] { fs::rename(away, f.copiesFolder()); };
+
+    pull();
+    start(form, 0, QStringLiteral("TARO"));
+    QCOMPARE(platform.messages, QStringList{kFloppyMessage});
+    QVERIFY(!form.Picture8[0]->isHidden());
+    QVERIFY(!fs::exists(record)); // the file this Start made is gone with its line
+
+    putBack();
+    form.Command19_Click(0);
+    QVERIFY(atLevelMenu(form, 0));
+    std::string lines = fileLine(headerLine("TARO"));
+    QCOMPARE(readFile(record), lines);
+
+    pull();
+    platform.advance(10);
+    form.Command4_Click(0);
+    form.Command4_Click(0);
+    QCOMPARE(platform.messages.size(), 3);
+    QVERIFY(atLevelMenu(form, 0));
+    QCOMPARE(readFile(record), lines);
+
+    putBack();
+    platform.advance(10);
+    form.Command9_Click(0);
+    QVERIFY(form.Picture5[0]->isHidden());
+    lines += fileLine(levelStartLine(4, platform.timeText()));
+    QCOMPARE(readFile(record), lines);
+
+    pull();
+    platform.advance(10);
+    form.Command18_Click(0);
+    QCOMPARE(f.platform->questions.size(), 1);
+    QVERIFY(form.Picture5[0]->isHidden()); // still at its problem
+    QCOMPARE(platform.messages.size(), 3);
+    QCOMPARE(readFile(record), lines);
+
+    putBack();
+    typeAnswer(form, 0, rightAnswer(form, 0));
+    form.Command5_Click(0);
+    QCOMPARE(platform.beeps, 1);
+    form.Command18_Click(0);
+    QVERIFY(!form.Picture5[0]->isHidden());
+    const std::string menuLine = fileLine(menuReturnLine(platform.timeText()));
+
+    const std::string after = readFile(record);
+    QCOMPARE(after.substr(0, lines.size()), lines);
+    const std::string answerLineBytes = after.substr(lines.size(), after.size() - lines.size() - menuLine.size());
+    QVERIFY2(answerLineBytes.find(",\x81\x9B,") != std::string::npos, answerLineBytes.c_str());
+    QCOMPARE(answerLineBytes.find("\r\n"), answerLineBytes.size() - 2);
+    QCOMPARE(after.substr(after.size() - menuLine.size()), menuLine);
+    QCOMPARE(readFile(copy), after);
 }
 
 QTEST_MAIN(TestFullDisk)

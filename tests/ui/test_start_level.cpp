@@ -292,15 +292,15 @@ void TestStartLevel::existingRecordKeptExistingCopyEmptied()
 void TestStartLevel::startFailure_data()
 {
     QTest::addColumn<QString>("missingFolder");
-    QTest::addColumn<bool>("recordWritten");
-    QTest::newRow("record folder missing") << "records" << false;
-    QTest::newRow("copy folder missing") << "copies" << true;
+    QTest::newRow("record folder missing") << "records";
+    QTest::newRow("copy folder missing") << "copies";
 }
 
+// A Start that fails leaves no file behind, also when only the copy could not be written: the
+// record file it made goes again with its header.
 void TestStartLevel::startFailure()
 {
     QFETCH(QString, missingFolder);
-    QFETCH(bool, recordWritten);
     DrillFixture f;
     auto window = formWithCopies(f);
     Form1& form = *window;
@@ -314,10 +314,7 @@ void TestStartLevel::startFailure()
     QCOMPARE(f.platform->messages, QStringList{Messages::kFloppy});
     QVERIFY(!form.Picture8[0]->isHidden());
     QCOMPARE(form.module1.LaneQuota[1], std::int16_t(7));
-    const fs::path record = f.recordsFolder() / "TARO_1211_1000.REC";
-    QCOMPARE(fs::exists(record), recordWritten);
-    if (recordWritten)
-        QCOMPARE(fileBytes(record), recordBytes({header("TARO")}));
+    QVERIFY(!fs::exists(f.recordsFolder() / "TARO_1211_1000.REC"));
 
     // With the medium back the pupil starts again; the file is named by the new minute.
     fs::create_directories(missing);
@@ -510,15 +507,17 @@ void TestStartLevel::newSetAfterSetLeftEarly()
 void TestStartLevel::levelStartFailure_data()
 {
     QTest::addColumn<QString>("missingFolder");
-    QTest::addColumn<bool>("recordWritten");
+    QTest::addColumn<bool>("recordKept");
     QTest::newRow("record folder missing") << "records" << false;
     QTest::newRow("copy folder missing") << "copies" << true;
 }
 
+// A level start that fails leaves its line in neither file: a record file still there keeps
+// exactly what it had.
 void TestStartLevel::levelStartFailure()
 {
     QFETCH(QString, missingFolder);
-    QFETCH(bool, recordWritten);
+    QFETCH(bool, recordKept);
     DrillFixture f;
     auto window = formWithCopies(f);
     Form1& form = *window;
@@ -540,8 +539,8 @@ void TestStartLevel::levelStartFailure()
     QCOMPARE(m.LaneProblemText[1], std::string("3.6 X 7 = "));
     QVERIFY(!form.Picture5[0]->isHidden());
     QVERIFY(keypadShown(form, 0, false));
-    if (recordWritten)
-        QCOMPARE(fileBytes(record), afterStart + recordBytes({startLine(6, "10:00:00")}));
+    if (recordKept)
+        QCOMPARE(fileBytes(record), afterStart);
     else
         QVERIFY(!fs::exists(record));
 
@@ -556,6 +555,8 @@ void TestStartLevel::levelStartFailure()
     QCOMPARE(m.slot(1, counterSlot()), 1.0f);
     QVERIFY(form.Picture5[0]->isHidden());
     QVERIFY(keypadShown(form, 0, true));
+    if (recordKept) // one start line for the three presses
+        QCOMPARE(fileBytes(record), afterStart + recordBytes({startLine(6, "10:00:00")}));
 }
 
 void TestStartLevel::startTimeRounded_data()

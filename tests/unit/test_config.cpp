@@ -1,10 +1,10 @@
 #include "records/config.h"
+#include "temp_folder.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -19,12 +19,11 @@ class ConfigFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "config-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        folder = temp.path();
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
+    TempFolder temp{"config"};
     std::filesystem::path folder;
 };
 

@@ -46,6 +46,49 @@ TEST(Cp932, CharactersItLacksBecomeOneQuestionMarkEach)
     EXPECT_EQ(toCp932("😀😀"), "??");
 }
 
+// Characters that code page 932 holds only as the look-alike of another, or that only one
+// system's table gives a byte that starts no character.
+TEST(Cp932, LookAlikesBecomeQuestionMarks)
+{
+    EXPECT_EQ(toCp932("¥100"), "?100"); // not 5C, the backslash
+    EXPECT_EQ(toCp932("a‾b"), "a?b");   // not 7E, the tilde
+    EXPECT_EQ(toCp932("\\~"), "\\~");
+    EXPECT_EQ(toCp932("¢£¬—‖−〜"), "???????");
+    EXPECT_EQ(toCp932("￠￡￢―∥－～"), "\x81\x91\x81\x92\x81\xCA\x81\x5C\x81\x61\x81\x7C\x81\x60");
+    EXPECT_EQ(toCp932("\u0080\uF8F0\uF8F1\uF8F2\uF8F3"), "?????");
+}
+
+// Over every character of the first plane, the one code page 932 lives in: each either comes
+// back from its bytes unchanged or becomes "?", and as many come back on every system.
+TEST(Cp932, EveryCharacterComesBackOrBecomesAQuestionMark)
+{
+    int heldCharacters = 0;
+    int faults = 0;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        std::string utf8;
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | c >> 6);
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | c >> 12);
+            utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        const std::string bytes = toCp932(utf8);
+        if (bytes == "?" && c != U'?')
+            continue;
+        ++heldCharacters;
+        if (fromCp932(bytes) != utf8 && ++faults <= 5)
+            ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " comes back as " << fromCp932(bytes);
+    }
+    EXPECT_EQ(faults, 0);
+    EXPECT_EQ(heldCharacters, 9396); // U+0000 aside
+}
+
 TEST(Cp932, InvalidUtf8BecomesOneQuestionMarkPerByte)
 {
     EXPECT_EQ(toCp932("a\xFF"

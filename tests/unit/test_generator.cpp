@@ -188,23 +188,35 @@ TEST(Generator, LevelOneHas401DifferentAnswers)
     EXPECT_EQ(answers.size(), 401u);
 }
 
-// The pupil's exact answer is right and any other last digit is wrong, for every problem
-// that can come up. At level 9 this needs the answer rounded once, not as the rounded sum of
-// two rounded quotients.
-TEST(Generator, ExactAnswerTypedByAPupilIsJudgedRightAndANeighbourWrong)
+// Over every problem that can come up: the stored answer gives back the exact answer, which
+// is right as a pupil writes it and in the other forms the judging rule accepts (a leading
+// zero, a trailing point); followed by more digits that change its value, or with its last
+// digit changed, it is wrong. At level 9 this needs the answer rounded once, not as the
+// rounded sum of two rounded quotients.
+TEST(Generator, ExactAnswerIsRightAndEveryNearMissWrongEverywhere)
 {
     for (const LevelFacts& facts : kFacts) {
         SCOPED_TRACE("level " + std::to_string(facts.level));
         long failures = 0;
         forEachAccepted(facts, [&](const Operands& o) {
-            const float answer = expectedAnswer(facts.level, o);
-            std::string text = pupilText(exactNumerator(facts, o), facts.places);
-            const bool right = isRight(judgedValue(text), answer);
-            char& last = text.back();
-            last = last == '9' ? '8' : static_cast<char>(last + 1);
-            const bool neighbourWrong = !isRight(judgedValue(text), answer);
-            if (!(right && neighbourWrong) && ++failures <= 5)
-                ADD_FAILURE() << o.a << ", " << o.b << ", " << o.c << ": right " << right << ", neighbour " << text;
+            const std::int64_t numerator = exactNumerator(facts, o);
+            const Decimal expected = exactAnswer(expectedAnswer(facts.level, o), answerPlaces(facts.level));
+            const std::string text = pupilText(numerator, facts.places);
+            const std::string point = text.find('.') == std::string::npos ? "." : "";
+            std::string otherLast = text;
+            otherLast.back() = otherLast.back() == '9' ? '8' : static_cast<char>(otherLast.back() + 1);
+            const std::string wrong[] = {text + point + "000000001", text + point + "01", otherLast};
+            std::string fault;
+            if (expected != scaledDecimal(numerator, facts.places))
+                fault = "the stored answer does not give back the exact answer";
+            for (const std::string& right : {text, "0" + text, text + "."})
+                if (!isRight(right, expected))
+                    fault += " " + right + " judged wrong";
+            for (const std::string& typed : wrong)
+                if (isRight(typed, expected))
+                    fault += " " + typed + " judged right";
+            if (!fault.empty() && ++failures <= 5)
+                ADD_FAILURE() << o.a << ", " << o.b << ", " << o.c << " (" << text << "):" << fault;
         });
         EXPECT_EQ(failures, 0);
     }
@@ -218,7 +230,7 @@ TEST(Generator, LevelNineRoundsItsAnswerOnce)
     EXPECT_EQ(static_cast<double>(answer), 1.40999996662139892578125);
     const float twoRoundings = 0.2f + 1.21f;
     EXPECT_NE(answer, twoRoundings);
-    EXPECT_TRUE(isRight(judgedValue("1.41"), answer));
+    EXPECT_TRUE(isRight("1.41", exactAnswer(answer, answerPlaces(9))));
 }
 
 struct Example {

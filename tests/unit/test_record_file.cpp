@@ -1,16 +1,19 @@
 #include "records/record_file.h"
 #include "records/record_lines.h"
 #include "records/record_paths.h"
+#include "temp_folder.h"
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <set>
 #include <string>
+
+#ifndef _WIN32
+#include <csignal>
 #include <sys/resource.h>
-#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -20,11 +23,9 @@ class RecordFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "records-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(temp.path().empty());
+        folder = temp.path();
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     static std::string contents(const fs::path& file)
     {
@@ -41,6 +42,7 @@ protected:
         return found;
     }
 
+    TempFolder temp{"records"};
     fs::path folder;
 };
 
@@ -92,6 +94,54 @@ TEST_F(RecordFile, RewriteEmptiesAndAppendCreates)
     EXPECT_EQ(contents(folder / "other.dat"), "x\r\n");
 }
 
+// An appended line taken back leaves the file as it was before, or no file when the line made
+// it; a line with another after it, or whose file is gone, stays where it is.
+TEST_F(RecordFile, AnAppendedLineIsUndoneOnlyWhileItIsTheLast)
+{
+    const fs::path file = folder / "T.REC";
+    ASSERT_TRUE(appendRecordLine(file, "header"));
+    const auto start = appendRecordLineUndoable(file, "レベル01");
+    ASSERT_TRUE(start.has_value());
+    EXPECT_FALSE(start->createdFile);
+    EXPECT_EQ(contents(file), "header\r\n\x83\x8C\x83\x78\x83\x8B"
+                              "01\r\n");
+    EXPECT_TRUE(undoAppend(*start));
+    EXPECT_EQ(contents(file), "header\r\n");
+
+    const auto created = appendRecordLineUndoable(folder / "new.dat", "header");
+    ASSERT_TRUE(created.has_value());
+    EXPECT_TRUE(created->createdFile);
+    EXPECT_TRUE(undoAppend(*created));
+    EXPECT_EQ(names(), std::set<std::string>{"T.REC"});
+
+    const auto followed = appendRecordLineUndoable(file, "menu");
+    ASSERT_TRUE(followed.has_value());
+    ASSERT_TRUE(appendRecordLine(file, "answer"));
+    EXPECT_FALSE(undoAppend(*followed));
+    EXPECT_EQ(contents(file), "header\r\nmenu\r\nanswer\r\n");
+
+    const auto gone = appendRecordLineUndoable(folder / "gone.dat", "x");
+    ASSERT_TRUE(gone.has_value());
+    fs::remove(folder / "gone.dat");
+    EXPECT_FALSE(undoAppend(*gone));
+    EXPECT_FALSE(appendRecordLineUndoable(folder / "missing" / "T.REC", "x").has_value());
+}
+
+// A folder and a pupil name in Japanese, given as UTF-8 text like every folder and name: the
+// file lands under exactly those names (on Windows through their wide forms).
+TEST_F(RecordFile, JapaneseFolderAndNameNameTheFile)
+{
+    const fs::path japanese = folder / fs::path(u8"記録");
+    ASSERT_TRUE(fs::create_directory(japanese));
+    const std::u8string folderUtf8 = japanese.u8string() + u8"/";
+    const std::string folderText(folderUtf8.begin(), folderUtf8.end());
+    const auto record = resolveRecordPath(recordFileName(folderText, "たろう", "2026/12/11", "14:35:07"), folder);
+    ASSERT_TRUE(record);
+    ASSERT_TRUE(appendRecordLine(*record, headerLine("たろう")));
+    EXPECT_EQ(contents(japanese / fs::path(u8"たろう_1211_1435.REC")),
+              "\x83\x7E\x83\x8B\x83\x65\x83\x4A '\x82\xBD\x82\xEB\x82\xA4'\r\n");
+}
+
 TEST_F(RecordFile, MissingFolderOrAFileAsFolderFails)
 {
     std::ofstream(folder / "plain") << "keep";
@@ -141,10 +191,12 @@ TEST_F(RecordFile, OpenRecordFileAppendsLinesAndCloses)
     EXPECT_TRUE(fs::exists(folder / "new.REC"));
 }
 
-#ifndef _WIN32
 // A file-size limit makes the write stop part way, as a full medium does.
 TEST_F(RecordFile, AWriteStoppedPartWayLeavesNoHalfLine)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file-size limit that a test could set to stop a write part way";
+#else
     const fs::path file = folder / "T.REC";
     ASSERT_TRUE(rewriteRecordFile(file, "header")); // 8 bytes
     OpenRecordFile record;
@@ -166,8 +218,8 @@ TEST_F(RecordFile, AWriteStoppedPartWayLeavesNoHalfLine)
     EXPECT_FALSE(written);
     EXPECT_TRUE(fits);
     EXPECT_EQ(contents(file), "header\r\nok\r\n");
-}
 #endif
+}
 
 // Whatever a pupil types, the record and copy files land as one new file each in the folder.
 TEST_F(RecordFile, EveryNameGivesOneFileInTheFolder)

@@ -51,16 +51,7 @@ TEST(RecordLines, FileNamePartIsOneSafeName)
         {"a\\b", "a_b"},
         {"a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
         {"\t\x01\x1F\x7F", "____"},
-        {"CON", "_CON"},
-        {"con", "_con"},
-        {"Nul", "_Nul"},
-        {"COM1", "_COM1"},
-        {"lpt9", "_lpt9"},
-        {"AUX.x", "_AUX.x"},
-        {"PRN .x", "_PRN .x"},
-        {"CONSOLE", "CONSOLE"},
-        {"COM10", "COM10"},
-        {"XCON", "XCON"},
+        {"CON", "CON"}, // a device name only as a whole file name: see below
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -80,7 +71,6 @@ TEST(RecordLines, FileNamePartIsCutOnACharacterBoundary)
 
     const std::string ascii(10000, 'x');
     EXPECT_EQ(fileNamePart(ascii), ascii.substr(0, kFileNamePartMaxBytes));
-    EXPECT_EQ(fileNamePart("CON." + ascii), "_CON." + ascii.substr(0, kFileNamePartMaxBytes - 5));
 }
 
 TEST(RecordLines, RecordAndCopyFileNames)
@@ -97,14 +87,43 @@ TEST(RecordLines, RecordAndCopyFileNames)
         {"", "TARO", "2027/01/05", "09:03:59", "TARO_0105_0903.REC"},
         {"A:\\", "たろう", "2026/12/11", "00:00:00", "A:\\たろう_1211_0000.REC"},
         {"A:\\", "../x", "2026/12/11", "14:35:07", "A:\\.._x_1211_1435.REC"},
-        {"A:\\", "CON", "2026/12/11", "14:35:07", "A:\\_CON_1211_1435.REC"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(recordFileName(c.folder, c.name, c.date, c.time), c.file) << c.name;
     }
     EXPECT_EQ(copyFileName("D:\\COPY\\", "TARO"), "D:\\COPY\\TARO.dat");
     EXPECT_EQ(copyFileName("D:\\COPY\\", "a\\b"), "D:\\COPY\\a_b.dat");
-    EXPECT_EQ(copyFileName("D:\\COPY\\", "CON"), "D:\\COPY\\_CON.dat");
+}
+
+// Windows opens a name as a device when what stands before its first dot, blanks at its end
+// aside, is a device's name. Only such a file name gets a "_" in front; the folder never does.
+TEST(RecordLines, OnlyAFileNameThatIsADeviceGetsAMark)
+{
+    const struct {
+        const char* name;
+        const char* record; // started 12/11 at 14:35
+        const char* copy;
+    } cases[] = {
+        {"CON", "CON_1211_1435.REC", "_CON.dat"},
+        {"con", "con_1211_1435.REC", "_con.dat"},
+        {"Nul", "Nul_1211_1435.REC", "_Nul.dat"},
+        {"COM1", "COM1_1211_1435.REC", "_COM1.dat"},
+        {"lpt9", "lpt9_1211_1435.REC", "_lpt9.dat"},
+        {"COM¹", "COM¹_1211_1435.REC", "_COM¹.dat"},
+        {"CONIN$", "CONIN$_1211_1435.REC", "_CONIN$.dat"},
+        {"AUX.x", "_AUX.x_1211_1435.REC", "_AUX.x.dat"},
+        {"PRN .x", "_PRN .x_1211_1435.REC", "_PRN .x.dat"},
+        {"CON ", "CON _1211_1435.REC", "_CON .dat"},
+        {"CONSOLE", "CONSOLE_1211_1435.REC", "CONSOLE.dat"},
+        {"COM10", "COM10_1211_1435.REC", "COM10.dat"},
+        {"XCON", "XCON_1211_1435.REC", "XCON.dat"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(recordFileName("A:\\", c.name, "2026/12/11", "14:35:07"), std::string("A:\\") + c.record) << c.name;
+        EXPECT_EQ(copyFileName("D:\\CON\\", c.name), std::string("D:\\CON\\") + c.copy) << c.name;
+    }
+    const std::string ascii(10000, 'x');
+    EXPECT_EQ(copyFileName("", "CON." + ascii), "_CON." + ascii.substr(0, kFileNamePartMaxBytes - 4) + ".dat");
 }
 
 TEST(RecordLines, ShortDateAndTimeTextsDoNotBreakTheName)
