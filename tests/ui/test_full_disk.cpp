@@ -29,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QString kFloppyMessage = QStringLiteral("データ記録用フロッピーディスクをセットしてください。");
 // The record folder on the small medium and the copy folder on the ordinary disk, both relative
 // to the program folder.
 const std::string kMediumRecdrv = "medium/\r\ncopies/\r\n";
@@ -125,22 +124,10 @@ std::string rightAnswer(Form1& form, int index)
     return pupilText(expected).toStdString();
 }
 
-// Types an answer on the lane's keypad.
+// Types an answer on the lane's keypad, after erasing what was there.
 void typeAnswer(Form1& form, int index, const std::string& text)
 {
-    form.Command7_Click(index);
-    for (const char c : text) {
-        if (c == '.')
-            form.Command11_Click(index);
-        else
-            form.Command6_Click(digitKeyIndex(index, c - '0'));
-    }
-}
-
-void start(Form1& form, int index, const QString& name)
-{
-    form.Text2[index]->setText(name);
-    form.Command19_Click(index);
+    pressKeys(form, index, QStringLiteral("E") + QString::fromStdString(text));
 }
 
 std::string fileLine(const std::string& utf8Line) { return toCp932(utf8Line) + "\r\n"; }
@@ -208,8 +195,8 @@ void TestFullDisk::startOnAFullMedium()
     Form1& form = *f.form;
 
     medium.fill();
-    start(form, 0, QStringLiteral("TARO"));
-    QCOMPARE(f.platform->messages, QStringList{kFloppyMessage});
+    pressStart(form, 0, QStringLiteral("TARO"));
+    QCOMPARE(f.platform->messages, QStringList{Messages::kFloppy});
     QVERIFY(!form.Picture8[0]->isHidden());
     QCOMPARE(form.module1.LaneQuota[1], 0);
     QVERIFY(recordFilesIn(f.folder() / "medium").empty());
@@ -252,7 +239,7 @@ void TestFullDisk::levelStartOnAFullMedium()
     Form1& form = *f.form;
 
     const QString name = nameLeavingLittleRoom(0);
-    start(form, 0, name);
+    pressStart(form, 0, name);
     QVERIFY(atLevelMenu(form, 0));
     const fs::path record = onlyRecordFile(f.folder() / recordFolder.toStdString());
     const std::string written = readFile(record);
@@ -263,7 +250,7 @@ void TestFullDisk::levelStartOnAFullMedium()
     medium.fill();
     form.Command4_Click(0);
     form.Command4_Click(0);
-    QCOMPARE(f.platform->messages, QStringList({kFloppyMessage, kFloppyMessage}));
+    QCOMPARE(f.platform->messages, QStringList({Messages::kFloppy, Messages::kFloppy}));
     QVERIFY(atLevelMenu(form, 0));
     QVERIFY(form.Picture6[0]->isHidden());
     QCOMPARE(readFile(record), written);
@@ -292,7 +279,7 @@ void TestFullDisk::checkAndMenuReturnOnAFullMedium()
     Form1& form = *f.form;
 
     const QString name = nameLeavingLittleRoom(lineBytes(levelStartLine(1, "10:00:00")));
-    start(form, 0, name);
+    pressStart(form, 0, name);
     form.Command1_Click(0);
     QVERIFY(!form.Picture6[0]->isHidden());
     const fs::path record = onlyRecordFile(f.folder() / "medium");
@@ -356,11 +343,11 @@ void TestFullDisk::recordFolderPulledMidSet()
     ScriptedPlatform& platform = *f.platform;
     const fs::path away = f.folder() / "records.away";
 
-    start(form, 0, QStringLiteral("TARO"));
+    pressStart(form, 0, QStringLiteral("TARO"));
     form.Command1_Click(0);
     typeAnswer(form, 0, rightAnswer(form, 0));
     form.Command5_Click(0);
-    start(form, 1, QStringLiteral("JIRO"));
+    pressStart(form, 1, QStringLiteral("JIRO"));
     form.Text2[2]->setText(QStringLiteral("SABURO"));
     QCOMPARE(platform.beeps, 1);
     const fs::path taro = f.recordsFolder() / "TARO_1211_1000.REC";
@@ -385,7 +372,7 @@ void TestFullDisk::recordFolderPulledMidSet()
     form.Command19_Click(2);
     QVERIFY(!form.Picture8[2]->isHidden());
     QCOMPARE(form.module1.LaneQuota[3], 0);
-    QCOMPARE(platform.messages, QStringList({kFloppyMessage, kFloppyMessage}));
+    QCOMPARE(platform.messages, QStringList({Messages::kFloppy, Messages::kFloppy}));
     QVERIFY(!fs::exists(f.recordsFolder()));
     QCOMPARE(readFile(away / taro.filename()), taroBefore);
     QCOMPARE(readFile(away / jiro.filename()), jiroBefore);
@@ -435,8 +422,8 @@ void TestFullDisk::copyFolderPulledAlone()
     const auto putBack = [&] { fs::rename(away, f.copiesFolder()); };
 
     pull();
-    start(form, 0, QStringLiteral("TARO"));
-    QCOMPARE(platform.messages, QStringList{kFloppyMessage});
+    pressStart(form, 0, QStringLiteral("TARO"));
+    QCOMPARE(platform.messages, QStringList{Messages::kFloppy});
     QVERIFY(!form.Picture8[0]->isHidden());
     QVERIFY(!fs::exists(record)); // the file this Start made is gone with its line
 
