@@ -476,14 +476,16 @@ private:
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool endsWithIgnoringCase(std::string_view text, std::string_view lowerEnd)
-{
-    return text.size() >= lowerEnd.size() &&
-           std::equal(lowerEnd.begin(), lowerEnd.end(), text.end() - static_cast<std::ptrdiff_t>(lowerEnd.size()),
-                      [](char want, char c) { return want == asciiLower(c); });
-}
+constexpr std::string_view kRecordExtension = ".rec"; // in any letter case
 
 } // namespace
+
+bool isRecordFileName(std::string_view name)
+{
+    return name.size() >= kRecordExtension.size() &&
+           std::equal(kRecordExtension.begin(), kRecordExtension.end(), name.end() - kRecordExtension.size(),
+                      [](char want, char c) { return want == asciiLower(c); });
+}
 
 std::string_view RecordFile::answer(const ProblemEntry& problem, int index) const
 {
@@ -496,10 +498,9 @@ std::string_view RecordFile::answer(const ProblemEntry& problem, int index) cons
 std::optional<RecordFileName> parseRecordFileName(std::string_view fileName)
 {
     // <name>_mmdd_hhmm.rec
-    constexpr std::string_view extension = ".rec";
-    if (!endsWithIgnoringCase(fileName, extension))
+    if (!isRecordFileName(fileName))
         return std::nullopt;
-    const std::string_view stem = fileName.substr(0, fileName.size() - extension.size());
+    const std::string_view stem = fileName.substr(0, fileName.size() - kRecordExtension.size());
     if (stem.size() < 10 || stem[stem.size() - 5] != '_' || stem[stem.size() - 10] != '_')
         return std::nullopt;
     const std::string_view date = stem.substr(stem.size() - 9, 4), time = stem.substr(stem.size() - 4);
