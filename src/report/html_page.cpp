@@ -21,7 +21,7 @@ p { margin: 2px 0; }
 table { border-collapse: collapse; margin: 4px 0; }
 th, td { border: 1px solid #999; padding: 2px 4px; vertical-align: top; }
 th { background: #eee; font-weight: normal; }
-table.class td.level { white-space: pre-line; font-size: 8pt; width: 12mm; }
+table.class td.level { white-space: pre-line; font-size: 8pt; width: 12mm; text-align: center; }
 table.class td, table.class th { font-size: 8pt; }
 td.number { text-align: right; }
 tr, svg, .chart { break-inside: avoid; }
@@ -69,7 +69,7 @@ std::string problemTable(const std::vector<ProblemCount>& problems, bool withLev
     std::string html = "<table>\n<tr>";
     if (withLevel)
         html += element("th", kLevelTitle);
-    html += element("th", kProblemTitle) + element("th", kMissedTitle) + element("th", kDoneTitle) + "</tr>\n";
+    html += element("th", kProblemTitle) + element("th", kMissedTitle) + element("th", kShownTitle) + "</tr>\n";
     for (const ProblemCount& problem : problems) {
         html += "<tr>";
         if (withLevel)

@@ -29,6 +29,7 @@ inline constexpr std::string_view kAnswerTitle = "答え";
 inline constexpr std::string_view kResultTitle = "結果";
 inline constexpr std::string_view kSecondsColumnTitle = "秒数";
 inline constexpr std::string_view kMissedTitle = "まちがえた回数";
+inline constexpr std::string_view kShownTitle = "出た回数";
 inline constexpr std::string_view kUnfinishedText = "途中";
 inline constexpr std::string_view kNoName = "(名前なし)";
 
