@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(problem.outcome != report::Outcome::RightFirst || problem.tries == 1);
             FUZZ_CHECK(problem.outcome != report::Outcome::RightLater || problem.tries > 1);
             FUZZ_CHECK(problem.outcome != report::Outcome::GivenUp || problem.tries == 3);
-            FUZZ_CHECK(problem.seconds >= 0 && problem.seconds <= 43200);
+            FUZZ_CHECK(problem.seconds <= 43200);
             FUZZ_CHECK(isValidUtf8(file.problemText(problem)));
             for (int i = 0; i < problem.tries; ++i)
                 FUZZ_CHECK(isValidUtf8(file.answer(problem, i)));

@@ -110,6 +110,7 @@ int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& 
     for (const FolderFile& file : reading.files)
         if (file.reading.issues.any())
             err << file.name << ": " << issuesText(file.reading.issues) << "\n";
+    keepInCache(*folder, options, reading);
     return written ? 0 : 1;
 }
 

@@ -1,8 +1,10 @@
 #include "report/figures.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -44,60 +46,126 @@ template <typename Take> void forEachSet(const std::vector<FolderFile>& files, c
                 take(file.reading, set);
 }
 
-bool moreMissed(const ProblemCount& a, const ProblemCount& b)
+// Most misses first, then the larger share missed (a.missed / a.done > b.missed / b.done), then
+// by text.
+template <typename Count> bool moreMissed(const Count& a, const Count& b)
 {
     if (a.missed != b.missed)
         return a.missed > b.missed;
-    // The larger share missed: a.missed / a.done > b.missed / b.done.
     if (std::uint64_t(a.missed) * b.done != std::uint64_t(b.missed) * a.done)
         return std::uint64_t(a.missed) * b.done > std::uint64_t(b.missed) * a.done;
+    return a.text < b.text;
+}
+
+bool moreMissedAtAnyLevel(const ProblemCount& a, const ProblemCount& b)
+{
+    if (a.missed != b.missed || std::uint64_t(a.missed) * b.done != std::uint64_t(b.missed) * a.done)
+        return moreMissed(a, b);
     return std::tie(a.level, a.text) < std::tie(b.level, b.text);
 }
 
-// The problems missed most among those of the sets take() is given, per level. Counts the misses
-// first and then how often only the missed problems were done, so that the problems never missed
-// (most of them) need no counting.
-template <typename ForEachSet>
-std::array<std::vector<ProblemCount>, kLevels + 1> missedMost(ForEachSet forEachAdmittedSet, std::size_t limit)
-{
-    std::array<std::unordered_map<std::string_view, ProblemCount>, kLevels + 1> counts;
-    forEachAdmittedSet([&](const RecordFile& reading, const SetEntry& set) {
-        for (const ProblemEntry& problem : reading.problemsOf(set))
-            if (isMissed(problem))
-                ++counts[set.level][reading.problemText(problem)].missed;
-    });
-    forEachAdmittedSet([&](const RecordFile& reading, const SetEntry& set) {
-        auto& level = counts[set.level];
-        if (level.empty())
-            return;
-        for (const ProblemEntry& problem : reading.problemsOf(set)) {
-            if (!isDone(problem))
-                continue;
-            const auto found = level.find(reading.problemText(problem));
-            if (found != level.end())
-                ++found->second.done;
+// How often each problem text was done and missed: a table with open addressing, as a school's
+// records hold hundreds of thousands of different problems, and a node for each would cost far
+// more than the counting.
+class ProblemCounter {
+public:
+    struct Entry {
+        std::string_view text; // a free slot has no data
+        std::uint32_t done = 0;
+        std::uint32_t missed = 0;
+    };
+
+    // The entry of text; a new one if insert, else nothing when there is none.
+    Entry* find(std::string_view text, bool insert)
+    {
+        if (slots_.empty()) {
+            if (!insert)
+                return nullptr;
+            slots_.resize(64);
         }
-    });
-    std::array<std::vector<ProblemCount>, kLevels + 1> most;
-    for (int level = 1; level <= kLevels; ++level) {
-        std::vector<ProblemCount>& list = most[static_cast<std::size_t>(level)];
-        for (auto& [text, count] : counts[static_cast<std::size_t>(level)]) {
-            count.text = std::string(text);
-            count.level = level;
-            list.push_back(std::move(count));
+        if (insert && 2 * (used_ + 1) > slots_.size())
+            grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = std::hash<std::string_view>()(text) & mask;; i = (i + 1) & mask) {
+            Entry& slot = slots_[i];
+            if (slot.text.data() == nullptr) {
+                if (!insert)
+                    return nullptr;
+                ++used_;
+                slot.text = text.data() ? text : std::string_view("", 0);
+                return &slot;
+            }
+            if (slot.text == text)
+                return &slot;
         }
-        const std::size_t kept = std::min(limit, list.size());
-        std::partial_sort(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(kept), list.end(), moreMissed);
-        list.resize(kept);
     }
-    return most;
-}
+
+    bool empty() const { return used_ == 0; }
+
+    // The entries, most missed first, at most limit of them.
+    std::vector<Entry> most(std::size_t limit) const
+    {
+        std::vector<Entry> entries;
+        entries.reserve(used_);
+        for (const Entry& slot : slots_)
+            if (slot.text.data())
+                entries.push_back(slot);
+        const std::size_t kept = std::min(limit, entries.size());
+        std::partial_sort(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.end(),
+                          moreMissed<Entry>);
+        entries.resize(kept);
+        return entries;
+    }
+
+private:
+    void grow()
+    {
+        std::vector<Entry> old = std::move(slots_);
+        slots_.assign(old.size() * 2, Entry{});
+        used_ = 0;
+        for (const Entry& entry : old)
+            if (entry.text.data())
+                *find(entry.text, true) = entry;
+    }
+
+    std::vector<Entry> slots_; // a power of two of them, at most half used
+    std::size_t used_ = 0;
+};
 
 // One set and the reading it belongs to.
 struct SetRef {
     const RecordFile* reading;
     const SetEntry* set;
 };
+
+// The problems missed most among the sets given, per level: first the misses are counted, then
+// how often only the missed problems were done, so that the problems never missed (most of them)
+// need no room. A level at a time keeps the table small.
+std::array<std::vector<ProblemCount>, kLevels + 1> missedMost(const std::vector<SetRef>& sets, std::size_t limit)
+{
+    std::array<std::vector<SetRef>, kLevels + 1> byLevel;
+    for (const SetRef& ref : sets)
+        byLevel[ref.set->level].push_back(ref);
+    std::array<std::vector<ProblemCount>, kLevels + 1> most;
+    for (int level = 1; level <= kLevels; ++level) {
+        ProblemCounter counter;
+        const std::vector<SetRef>& levelSets = byLevel[static_cast<std::size_t>(level)];
+        for (const SetRef& ref : levelSets)
+            for (const ProblemEntry& problem : ref.reading->problemsOf(*ref.set))
+                if (isMissed(problem))
+                    ++counter.find(ref.reading->problemText(problem), true)->missed;
+        if (counter.empty())
+            continue;
+        for (const SetRef& ref : levelSets)
+            for (const ProblemEntry& problem : ref.reading->problemsOf(*ref.set))
+                if (isDone(problem))
+                    if (ProblemCounter::Entry* entry = counter.find(ref.reading->problemText(problem), false))
+                        ++entry->done;
+        for (const ProblemCounter::Entry& entry : counter.most(limit))
+            most[static_cast<std::size_t>(level)].push_back({std::string(entry.text), level, entry.done, entry.missed});
+    }
+    return most;
+}
 
 PupilReport reportOf(std::string name, const std::vector<SetRef>& sets, std::size_t missedLimit)
 {
@@ -121,18 +189,13 @@ PupilReport reportOf(std::string name, const std::vector<SetRef>& sets, std::siz
     std::stable_sort(report.sets.begin(), report.sets.end(), [](const SetLine& a, const SetLine& b) {
         return std::pair(a.day, a.startSecond) < std::pair(b.day, b.startSecond);
     });
-    auto perLevel = missedMost(
-        [&](auto take) {
-            for (const SetRef& ref : sets)
-                take(*ref.reading, *ref.set);
-        },
-        missedLimit);
+    auto perLevel = missedMost(sets, missedLimit);
     for (auto& list : perLevel)
         report.missedMost.insert(report.missedMost.end(), std::make_move_iterator(list.begin()),
                                  std::make_move_iterator(list.end()));
     const std::size_t kept = std::min(missedLimit, report.missedMost.size());
     std::partial_sort(report.missedMost.begin(), report.missedMost.begin() + static_cast<std::ptrdiff_t>(kept),
-                      report.missedMost.end(), moreMissed);
+                      report.missedMost.end(), moreMissedAtAnyLevel);
     report.missedMost.resize(kept);
     return report;
 }
@@ -238,7 +301,11 @@ std::vector<PupilReport> pupilReports(const std::vector<FolderFile>& files, cons
 std::array<std::vector<ProblemCount>, kLevels + 1> classMissedMost(const std::vector<FolderFile>& files,
                                                                    const Filter& filter, std::size_t limit)
 {
-    return missedMost([&](auto take) { forEachSet(files, filter, take); }, limit);
+    std::vector<SetRef> sets;
+    forEachSet(files, filter, [&](const RecordFile& reading, const SetEntry& set) {
+        sets.push_back({&reading, &set});
+    });
+    return missedMost(sets, limit);
 }
 
 ReadingTotals readingTotals(const std::vector<FolderFile>& files)

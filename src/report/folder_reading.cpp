@@ -3,15 +3,17 @@
 #include "report/reading_cache.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <fstream>
 #include <optional>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace report {
@@ -39,74 +41,125 @@ year_month_day localDate(std::time_t time)
                           day(static_cast<unsigned>(local.tm_mday))};
 }
 
-// Nothing when the path is no regular file (so that a pipe or a device is never opened) or
-// cannot be looked at.
-std::optional<FileFacts> factsOf(const std::filesystem::path& path)
-{
 #ifdef _WIN32
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    const auto size = std::filesystem::file_size(path, error);
-    const auto time = std::filesystem::last_write_time(path, error);
-    if (error)
-        return std::nullopt;
-    const auto system = time_point_cast<system_clock::duration>(file_clock::to_sys(time));
-    return FileFacts{size, time.time_since_epoch().count(), localDate(system_clock::to_time_t(system))};
-#else
-    struct stat facts {};
-    if (::stat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode))
-        return std::nullopt;
-    return FileFacts{static_cast<std::uint64_t>(facts.st_size),
-                     std::int64_t(facts.st_mtim.tv_sec) * 1'000'000'000 + facts.st_mtim.tv_nsec,
-                     localDate(facts.st_mtim.tv_sec)};
+std::filesystem::path pathOf(std::string_view utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 #endif
-}
 
-// The whole file, or nothing when it cannot be read to its end.
-std::optional<std::string> contentsOf(const std::filesystem::path& path, std::uint64_t expectedSize)
-{
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        return std::nullopt;
-    std::string bytes;
-    bytes.resize(expectedSize);
-    stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(stream.gcount()));
-    if (stream) {
-        // The file grew since it was looked at: the rest too.
-        bytes.append(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+// The folder being read. On POSIX systems its files are named relative to the folder, opened
+// once, which spares the system walking the whole path for each of a hundred thousand files.
+class Folder {
+public:
+    explicit Folder(std::filesystem::path path) : path_(std::move(path))
+    {
+#ifndef _WIN32
+        descriptor_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
     }
-    if (stream.bad())
-        return std::nullopt;
-    return bytes;
-}
-
-std::string utf8Name(const std::filesystem::path& path)
-{
-    const std::u8string name = path.filename().u8string();
-    return std::string(name.begin(), name.end());
-}
-
-// The record files of a folder, sorted by name; nothing when the folder cannot be listed.
-std::optional<std::vector<std::string>> recordFilesIn(const std::filesystem::path& folder)
-{
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    if (error)
-        return std::nullopt;
-    std::vector<std::string> names;
-    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        std::string name = utf8Name(entries->path());
-        std::error_code unknown; // an entry that cannot be looked at is read, and found unreadable
-        if (isRecordFileName(name) && !entries->is_directory(unknown))
-            names.push_back(std::move(name));
+    ~Folder()
+    {
+#ifndef _WIN32
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+#endif
     }
-    if (error)
-        return std::nullopt;
-    std::sort(names.begin(), names.end());
-    return names;
-}
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // Nothing when the name is no regular file (so that a pipe or a device is never opened) or
+    // cannot be looked at.
+    std::optional<FileFacts> factsOf(const std::string& name) const
+    {
+#ifdef _WIN32
+        const std::filesystem::path file = path_ / pathOf(name);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
+            return std::nullopt;
+        const auto size = std::filesystem::file_size(file, error);
+        const auto time = std::filesystem::last_write_time(file, error);
+        if (error)
+            return std::nullopt;
+        const auto system = time_point_cast<system_clock::duration>(file_clock::to_sys(time));
+        return FileFacts{size, time.time_since_epoch().count(), localDate(system_clock::to_time_t(system))};
+#else
+        struct stat facts {};
+        if (descriptor_ < 0 || ::fstatat(descriptor_, name.c_str(), &facts, 0) != 0 || !S_ISREG(facts.st_mode))
+            return std::nullopt;
+        return FileFacts{static_cast<std::uint64_t>(facts.st_size),
+                         std::int64_t(facts.st_mtim.tv_sec) * 1'000'000'000 + facts.st_mtim.tv_nsec,
+                         localDate(facts.st_mtim.tv_sec)};
+#endif
+    }
+
+    // The whole file into bytes (whose room is kept from file to file); false when it cannot be
+    // read to its end.
+    bool contentsOf(const std::string& name, std::uint64_t expectedSize, std::string& bytes) const
+    {
+        bytes.clear();
+#ifdef _WIN32
+        std::ifstream stream(path_ / pathOf(name), std::ios::binary);
+        if (!stream)
+            return false;
+        bytes.resize(expectedSize);
+        stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(stream.gcount()));
+        if (stream) // the file grew since it was looked at: the rest too
+            bytes.append(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+        return !stream.bad();
+#else
+        const int file = ::openat(descriptor_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (file < 0)
+            return false;
+        bytes.resize(expectedSize + 1); // one more, to see the end in the same call
+        std::size_t used = 0;
+        bool ok = true;
+        for (;;) {
+            if (used == bytes.size())
+                bytes.resize(bytes.size() * 2);
+            const ssize_t got = ::read(file, bytes.data() + used, bytes.size() - used);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            used += static_cast<std::size_t>(got);
+        }
+        ::close(file);
+        bytes.resize(used);
+        return ok;
+#endif
+    }
+
+    // The record files, sorted by name; nothing when the folder cannot be listed.
+    std::optional<std::vector<std::string>> recordFiles() const
+    {
+        std::error_code error;
+        std::filesystem::directory_iterator entries(path_, error);
+        if (error)
+            return std::nullopt;
+        std::vector<std::string> names;
+        for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+            const std::u8string name = entries->path().filename().u8string();
+            std::error_code unknown; // an entry that cannot be looked at is read, and found unreadable
+            if (isRecordFileName(std::string_view(reinterpret_cast<const char*>(name.data()), name.size())) &&
+                !entries->is_directory(unknown))
+                names.emplace_back(name.begin(), name.end());
+        }
+        if (error)
+            return std::nullopt;
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::filesystem::path path_;
+#ifndef _WIN32
+    int descriptor_ = -1;
+#endif
+};
 
 // The folder's full path: the same folder keeps the same cache however it was named.
 std::filesystem::path fullPath(const std::filesystem::path& folder)
@@ -122,80 +175,110 @@ unsigned threadCount(unsigned asked, std::size_t files)
     return static_cast<unsigned>(std::clamp<std::size_t>(files, 1, threads));
 }
 
+// Runs work(i) for every i below count on the threads given, this one included, each taking
+// the next i as it gets free; stops early once stop() says so.
+template <typename Work, typename Stop> void inParallel(std::size_t count, unsigned threads, Work work, Stop stop)
+{
+    std::atomic<std::size_t> next{0};
+    const auto run = [&] {
+        for (std::size_t i; !stop() && (i = next.fetch_add(1)) < count;)
+            work(i);
+    };
+    std::vector<std::thread> others;
+    for (unsigned t = 1; t < threads; ++t)
+        others.emplace_back(run);
+    run();
+    for (std::thread& thread : others)
+        thread.join();
+}
+
 } // namespace
 
-FolderReading readFolder(const std::filesystem::path& folder, const ReadOptions& options)
+FolderReading readFolder(const std::filesystem::path& folderPath, const ReadOptions& options)
 {
     FolderReading result;
-    std::optional<std::vector<std::string>> names = recordFilesIn(folder);
-    if (!names)
-        return result;
-    const std::filesystem::path cacheKey = fullPath(folder);
-
-    std::vector<FolderFile> cached;
-    std::unordered_map<std::string_view, FolderFile*> cachedByName;
-    if (!options.cacheFile.empty()) {
-        cached = loadReadingCache(options.cacheFile, cacheKey);
-        for (FolderFile& file : cached)
-            cachedByName.emplace(file.name, &file);
-    }
-
-    std::vector<FolderFile> files(names->size());
-    std::vector<char> readFromDisk(files.size(), 0);
-    std::atomic<std::size_t> next{0}, done{0};
-    const std::size_t total = files.size();
-    const std::size_t progressStep = std::max<std::size_t>(1, total / 200);
+    const Folder folder(folderPath);
+    const std::filesystem::path cacheKey = fullPath(folderPath);
     const auto cancelled = [&] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
 
-    const auto work = [&] {
-        for (std::size_t i; !cancelled() && (i = next.fetch_add(1)) < total;) {
-            FolderFile& file = files[i];
-            file.name = std::move((*names)[i]);
-            const std::filesystem::path path =
-                folder / std::filesystem::path(std::u8string(file.name.begin(), file.name.end()));
-            const std::optional<FileFacts> facts = factsOf(path);
-            if (facts) {
-                file.size = facts->size;
-                file.modified = facts->modified;
-            }
-            const auto hit = cachedByName.find(file.name);
-            if (facts && hit != cachedByName.end() && hit->second->size == facts->size &&
-                hit->second->modified == facts->modified) {
-                file.reading = std::move(hit->second->reading);
-            } else {
-                readFromDisk[i] = 1;
-                const std::optional<std::string> bytes = facts ? contentsOf(path, facts->size) : std::nullopt;
-                if (bytes) {
-                    file.reading = readRecordFile(file.name, *bytes, facts->modifiedDate);
-                } else {
-                    file.reading = RecordFile{};
-                    file.reading.issues.unreadable = true;
-                }
-            }
-            const std::size_t nowDone = done.fetch_add(1) + 1;
-            if (options.progress && (nowDone % progressStep == 0 || nowDone == total))
-                options.progress(nowDone, total);
+    // The cache is loaded while the folder is listed and its files looked at.
+    std::vector<FolderFile> cached;
+    std::thread cacheLoader;
+    if (!options.cacheFile.empty())
+        cacheLoader = std::thread([&] { cached = loadReadingCache(options.cacheFile, cacheKey); });
+    std::optional<std::vector<std::string>> names = folder.recordFiles();
+    const std::size_t total = names ? names->size() : 0;
+    const unsigned threads = threadCount(options.threads, total);
+    std::vector<std::optional<FileFacts>> facts(total);
+    inParallel(
+        total, threads, [&](std::size_t i) { facts[i] = folder.factsOf((*names)[i]); }, cancelled);
+    if (cacheLoader.joinable())
+        cacheLoader.join();
+    if (!names)
+        return result;
+
+    // Both lists are sorted by name: each file finds its cached reading in one pass.
+    std::vector<FolderFile> files(total);
+    std::vector<char> toRead(total, 1);
+    for (std::size_t i = 0, c = 0; i < total; ++i) {
+        FolderFile& file = files[i];
+        file.name = std::move((*names)[i]);
+        if (facts[i]) {
+            file.size = facts[i]->size;
+            file.modified = facts[i]->modified;
         }
-    };
-    std::vector<std::thread> threads;
-    const unsigned count = threadCount(options.threads, total);
-    for (unsigned t = 1; t < count; ++t)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
+        while (c < cached.size() && cached[c].name < file.name)
+            ++c;
+        if (facts[i] && c < cached.size() && cached[c].name == file.name && cached[c].size == file.size &&
+            cached[c].modified == file.modified) {
+            file.reading = std::move(cached[c].reading);
+            toRead[i] = 0;
+        }
+    }
+
+    std::vector<std::size_t> reading;
+    for (std::size_t i = 0; i < total; ++i)
+        if (toRead[i])
+            reading.push_back(i);
+    std::atomic<std::size_t> done{0};
+    const std::size_t progressStep = std::max<std::size_t>(1, reading.size() / 200);
+    if (options.progress)
+        options.progress(0, reading.size());
+    inParallel(
+        reading.size(), threadCount(options.threads, reading.size()),
+        [&](std::size_t r) {
+            thread_local std::string bytes;
+            FolderFile& file = files[reading[r]];
+            const std::optional<FileFacts>& fileFacts = facts[reading[r]];
+            if (fileFacts && folder.contentsOf(file.name, fileFacts->size, bytes)) {
+                file.reading = readRecordFile(file.name, bytes, fileFacts->modifiedDate);
+            } else {
+                file.reading = RecordFile{};
+                file.reading.issues.unreadable = true;
+            }
+            if (bytes.capacity() > (1u << 20))
+                bytes = std::string(); // an odd large file is not kept in memory
+            const std::size_t nowDone = done.fetch_add(1) + 1;
+            if (options.progress && (nowDone % progressStep == 0 || nowDone == reading.size()))
+                options.progress(nowDone, reading.size());
+        },
+        cancelled);
 
     if (cancelled()) {
         result.status = FolderReading::Status::Cancelled;
         return result;
     }
     result.status = FolderReading::Status::Read;
-    result.filesRead = static_cast<std::size_t>(std::count(readFromDisk.begin(), readFromDisk.end(), 1));
-    const bool changed = result.filesRead > 0 || cached.size() != files.size();
-    if (!options.cacheFile.empty() && changed)
-        saveReadingCache(options.cacheFile, cacheKey, files);
+    result.filesRead = reading.size();
+    result.cacheOutdated = !reading.empty() || cached.size() != files.size();
     result.files = std::move(files);
     return result;
+}
+
+void keepInCache(const std::filesystem::path& folder, const ReadOptions& options, const FolderReading& reading)
+{
+    if (!options.cacheFile.empty() && reading.status == FolderReading::Status::Read && reading.cacheOutdated)
+        saveReadingCache(options.cacheFile, fullPath(folder), reading.files);
 }
 
 std::filesystem::path cacheFileFor(const std::filesystem::path& cacheFolder, const std::filesystem::path& folder)

@@ -32,6 +32,7 @@ struct FolderReading {
     Status status = Status::Unlisted;
     std::vector<FolderFile> files; // every .REC file (in any letter case), sorted by name
     std::size_t filesRead = 0;     // read from the disk; the others came from the cache
+    bool cacheOutdated = false;    // files were read or are gone: keepInCache has work to do
 };
 
 struct ReadOptions {
@@ -44,9 +45,12 @@ struct ReadOptions {
 
 // Lists the folder's record files (regular files whose name ends in .rec in any letter case; the
 // copies, .dat, are not record files), takes each unchanged one from the cache and reads the
-// rest. A file that cannot be read counts as unreadable. Writes the cache anew when anything
-// changed. Never throws.
+// rest. A file that cannot be read counts as unreadable.
 FolderReading readFolder(const std::filesystem::path& folder, const ReadOptions& options = {});
+
+// Writes the cache anew when the reading changed it. Apart from readFolder, so that the figures
+// can show first; a cache that is not written only costs the next opening time.
+void keepInCache(const std::filesystem::path& folder, const ReadOptions& options, const FolderReading& reading);
 
 // Where the readings of a folder are kept in a cache folder: one file per folder, named after
 // the folder's full path.

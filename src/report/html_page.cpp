@@ -33,8 +33,12 @@ svg { display: block; margin: 4px 0; }
 
 std::string element(std::string_view tag, std::string_view text, std::string_view attributes = {})
 {
-    return "<" + std::string(tag) + (attributes.empty() ? "" : " ") + std::string(attributes) + ">" +
-           escapeMarkup(text) + "</" + std::string(tag) + ">";
+    std::string html;
+    html.append("<").append(tag);
+    if (!attributes.empty())
+        html.append(" ").append(attributes);
+    html.append(">").append(escapeMarkup(text)).append("</").append(tag).append(">");
+    return html;
 }
 
 std::string classTableHtml(const std::vector<PupilRow>& rows)

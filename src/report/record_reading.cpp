@@ -23,6 +23,8 @@ constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD"; // what a byt
 constexpr std::size_t kLongestLine = 4096;
 constexpr int kMostTries = 3;
 
+static_assert(sizeof(ProblemEntry) == 12);
+
 // The fixed parts of every line kind, taken from the drill's own writers so that reading and
 // writing share one format.
 struct LineFormats {
@@ -144,6 +146,9 @@ std::optional<AnswerLine> answerOf(std::string_view line)
     const std::size_t between = rest.find("','");
     if (between == std::string_view::npos)
         return std::nullopt;
+    const std::string_view typed = rest.substr(between + 3);
+    if (between > kLongestField || typed.size() > kLongestField)
+        return std::nullopt;
     const auto total = number(totalText, 9), spent = number(spentText, 9);
     if (!total || !spent || *total >= kSecondsPerDay || *spent >= kSecondsPerDay)
         return std::nullopt;
@@ -151,7 +156,7 @@ std::optional<AnswerLine> answerOf(std::string_view line)
     std::string_view problem = rest.substr(0, between);
     if (problem.ends_with(' '))
         problem.remove_suffix(1);
-    return AnswerLine{problem, rest.substr(between + 3), right, secondsAcrossMidnight(*total),
+    return AnswerLine{problem, typed, right, secondsAcrossMidnight(*total),
                       secondsAcrossMidnight(*spent)};
 }
 
@@ -210,10 +215,19 @@ struct Lane {
 // Takes at most 65535 bytes of a field: a longer line is never read as a record line.
 std::uint16_t length16(std::size_t length) { return static_cast<std::uint16_t>(std::min<std::size_t>(length, 65535)); }
 
+// What a reading's views lie in, when it was read from the file itself.
+struct ReadingStorage {
+    std::string text;
+    std::vector<SetEntry> sets;
+    std::vector<ProblemEntry> problems;
+    FileIssues issues;
+};
+
 // Reads the lines of one file in order, keeping the state of every lane that wrote into it.
 class Reader {
 public:
-    Reader(RecordFile& file, std::string_view fallbackPupil, sys_days firstDay, std::optional<std::int32_t> startSecond)
+    Reader(ReadingStorage& file, std::string_view fallbackPupil, sys_days firstDay,
+           std::optional<std::int32_t> startSecond)
         : file_(file), fallbackPupil_(fallbackPupil), firstDay_(firstDay), clock_(startSecond.value_or(0)),
           clockSet_(startSecond.has_value())
     {
@@ -426,14 +440,15 @@ private:
         OpenProblem& open = *lane.open;
         ProblemEntry entry;
         entry.textStart = static_cast<std::uint32_t>(file_.text.size());
-        entry.textLength = length16(open.text.size());
-        file_.text += std::string_view(open.text).substr(0, entry.textLength);
+        // Fields are at most kLongestField bytes (answerOf) and seconds at most half a day.
+        entry.textLength = static_cast<std::uint8_t>(open.text.size());
+        file_.text += open.text;
         for (std::size_t i = 0; i < open.answers.size(); ++i) {
-            entry.answerLengths[i] = length16(open.answers[i].size());
-            file_.text += std::string_view(open.answers[i]).substr(0, entry.answerLengths[i]);
+            entry.answerLengths[i] = static_cast<std::uint8_t>(open.answers[i].size());
+            file_.text += open.answers[i];
         }
         entry.tries = static_cast<std::uint8_t>(open.answers.size());
-        entry.seconds = seconds;
+        entry.seconds = static_cast<std::uint16_t>(seconds);
         entry.outcome = outcome;
         lane.setProblems.push_back(entry);
         lane.open.reset();
@@ -465,7 +480,7 @@ private:
     // An open problem's seconds: those of its last answer line.
     static std::int32_t lastSpentOf(const Lane& lane) { return lane.lastTotal - lane.open->shownAt; }
 
-    RecordFile& file_;
+    ReadingStorage& file_;
     std::string_view fallbackPupil_;
     sys_days firstDay_;
     std::deque<Lane> lanes_; // a deque: lanes stay where they are while more are added
@@ -542,7 +557,8 @@ std::string_view markOf(Outcome outcome)
 
 RecordFile readRecordFile(std::string_view fileName, std::string_view bytes, year_month_day modified)
 {
-    RecordFile file;
+    auto storage = std::make_shared<ReadingStorage>();
+    ReadingStorage& file = *storage;
     file.issues.empty = bytes.empty();
     const std::optional<RecordFileName> name = parseRecordFileName(fileName);
     file.issues.undated = !name;
@@ -557,7 +573,11 @@ RecordFile readRecordFile(std::string_view fileName, std::string_view bytes, yea
     for (const std::string_view line : splitRecordLines(decoded))
         reader.take(line);
     reader.finish();
-    return file;
+    // Exactly the room they need: a school's readings stay in memory together.
+    file.text.shrink_to_fit();
+    file.sets.shrink_to_fit();
+    file.problems.shrink_to_fit();
+    return RecordFile{file.text, file.sets, file.problems, file.issues, std::move(storage)};
 }
 
 } // namespace report

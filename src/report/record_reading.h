@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,14 +27,19 @@ enum class Outcome : std::uint8_t {
 
 // One problem: a run of answer lines of one lane with the same problem text and the same
 // moment of showing. It ends at a ○, after three tries, or when its lane leaves the level.
+// Twelve bytes, as a school's records hold millions of them.
 struct ProblemEntry {
     std::uint32_t textStart = 0; // the problem's text, then each answer, in RecordFile::text
-    std::uint16_t textLength = 0;
-    std::array<std::uint16_t, 3> answerLengths{};
-    std::int32_t seconds = 0; // the last line's time spent: from the problem's showing to that answer
-    std::uint8_t tries = 0;   // 1 to 3
+    std::uint8_t textLength = 0;
+    std::array<std::uint8_t, 3> answerLengths{};
+    std::uint16_t seconds = 0; // the last line's time spent: from the problem's showing to that answer
+    std::uint8_t tries = 0;    // 1 to 3
     Outcome outcome = Outcome::Unfinished;
 };
+
+// The longest problem or answer an answer line may hold; the drill's hold a few dozen bytes at
+// most. A line with a longer one is not read as an answer line.
+inline constexpr std::size_t kLongestField = 255;
 
 // The problems a lane answered from one level start to leaving the level.
 struct SetEntry {
@@ -62,17 +68,19 @@ struct FileIssues {
     bool operator==(const FileIssues&) const = default;
 };
 
-// The reading of one record file.
+// The reading of one record file: views into storage that it shares, so that the readings of
+// a whole folder can lie in one block (the cache's) and copies cost nothing.
 struct RecordFile {
-    std::string text;
-    std::vector<SetEntry> sets; // in the order of their level starts
-    std::vector<ProblemEntry> problems;
+    std::string_view text;
+    std::span<const SetEntry> sets; // in the order of their level starts
+    std::span<const ProblemEntry> problems;
     FileIssues issues;
+    std::shared_ptr<const void> storage; // what text, sets and problems lie in
 
     std::string_view pupil(const SetEntry& set) const { return {text.data() + set.pupilStart, set.pupilLength}; }
     std::span<const ProblemEntry> problemsOf(const SetEntry& set) const
     {
-        return std::span(problems).subspan(set.firstProblem, set.problemCount);
+        return problems.subspan(set.firstProblem, set.problemCount);
     }
     std::string_view problemText(const ProblemEntry& problem) const
     {

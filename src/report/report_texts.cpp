@@ -44,8 +44,10 @@ std::string decimalText(double value)
 {
     const long tenths = static_cast<long>(std::floor(value * 10 + 0.5));
     std::string text = std::to_string(tenths / 10);
-    if (tenths % 10 != 0)
-        text += "." + std::to_string(tenths % 10);
+    if (tenths % 10 != 0) {
+        text += '.';
+        text += static_cast<char>('0' + tenths % 10);
+    }
     return text;
 }
 

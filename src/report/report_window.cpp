@@ -94,6 +94,12 @@ ReportWindow::ReportWindow(std::filesystem::path cacheFolder, QWidget* parent)
 
 ReportWindow::~ReportWindow() { stopReading(); }
 
+const std::vector<report::FolderFile>& ReportWindow::files() const
+{
+    static const std::vector<report::FolderFile> none;
+    return reading_ ? reading_->files : none;
+}
+
 void ReportWindow::buildControls()
 {
     auto* central = new QWidget(this);
@@ -249,6 +255,7 @@ void ReportWindow::buildControls()
         tabs->setCurrentIndex(1);
     });
     connect(pupilChoice, &QComboBox::currentIndexChanged, this, &ReportWindow::showPupil);
+    connect(tabs, &QTabWidget::currentChanged, this, &ReportWindow::showClassMissed);
     connect(classCsvButton, &QPushButton::clicked, this, &ReportWindow::exportClassCsv);
     connect(problemsCsvButton, &QPushButton::clicked, this, &ReportWindow::exportProblemsCsv);
     connect(htmlButton, &QPushButton::clicked, this, &ReportWindow::exportHtml);
@@ -299,49 +306,52 @@ void ReportWindow::openFolder(const std::optional<std::filesystem::path>& folder
             Qt::QueuedConnection);
     };
     readingThread_ = QThread::create([this, generation, folder = folder_, options] {
-        auto reading = std::make_shared<FolderReading>(report::readFolder(folder, options));
+        const auto reading = std::make_shared<const FolderReading>(report::readFolder(folder, options));
         QMetaObject::invokeMethod(
             this,
             [this, generation, reading] {
                 if (generation == generation_)
-                    finishReading(std::move(*reading));
+                    finishReading(reading);
             },
             Qt::QueuedConnection);
+        // The figures are on their way; the cache for the next opening is written meanwhile.
+        report::keepInCache(folder, options, *reading);
     });
+    // The thread ends itself once the cache is written; the window waits for it only when it
+    // closes or reads another folder.
+    readingThread_->setParent(this);
+    connect(readingThread_, &QThread::finished, readingThread_, &QObject::deleteLater);
+    busy_ = true;
     readingThread_->start();
 }
 
 void ReportWindow::stopReading()
 {
+    busy_ = false;
     if (!readingThread_)
         return;
     cancel_ = true;
     ++generation_;
     readingThread_->wait();
-    delete readingThread_;
     readingThread_ = nullptr;
     setBusy(false);
 }
 
-void ReportWindow::finishReading(FolderReading reading)
+void ReportWindow::finishReading(const std::shared_ptr<const FolderReading>& reading)
 {
-    if (readingThread_) {
-        readingThread_->wait();
-        delete readingThread_;
-        readingThread_ = nullptr;
-    }
+    busy_ = false;
     setBusy(false);
-    switch (reading.status) {
+    switch (reading->status) {
     case FolderReading::Status::Cancelled: statusLabel->setText(QStringLiteral("読むのを中止しました。")); break;
     case FolderReading::Status::Unlisted:
-        files_.clear();
+        reading_.reset();
         statusLabel->setText(QStringLiteral("フォルダを読めません: ") + pathText(folder_));
         showFigures();
         break;
     case FolderReading::Status::Read: {
-        files_ = std::move(reading.files);
+        reading_ = reading;
         std::optional<std::int32_t> first, last;
-        for (const report::FolderFile& file : files_)
+        for (const report::FolderFile& file : files())
             for (const report::SetEntry& set : file.reading.sets) {
                 first = std::min(first.value_or(set.day), set.day);
                 last = std::max(last.value_or(set.day), set.day);
@@ -352,7 +362,7 @@ void ReportWindow::finishReading(FolderReading reading)
             firstDateEdit->setDate(first ? dateOf(*first) : QDate::currentDate());
             lastDateEdit->setDate(last ? dateOf(*last) : QDate::currentDate());
         }
-        statusLabel->setText(qt(report::summaryLine(report::readingTotals(files_))));
+        statusLabel->setText(qt(report::summaryLine(report::readingTotals(files()))));
         showFigures();
         break;
     }
@@ -375,7 +385,7 @@ report::Filter ReportWindow::filter() const
 void ReportWindow::showFigures()
 {
     const report::Filter current = filter();
-    std::vector<report::PupilRow> rows = report::classTable(files_, current);
+    std::vector<report::PupilRow> rows = report::classTable(files(), current);
 
     const QString chosen = pupilChoice->currentText();
     {
@@ -388,14 +398,11 @@ void ReportWindow::showFigures()
     classModel->setRows(std::move(rows));
     showPupil();
 
-    const auto missed = report::classMissedMost(files_, current);
-    std::vector<report::ProblemCount> all;
-    for (const auto& level : missed)
-        all.insert(all.end(), level.begin(), level.end());
-    fillProblems(classMissedTable, all);
+    classMissedShown_ = false;
+    showClassMissed();
 
     issuesTable->setRowCount(0);
-    for (const report::FolderFile& file : files_) {
+    for (const report::FolderFile& file : files()) {
         if (!file.reading.issues.any())
             continue;
         const int row = issuesTable->rowCount();
@@ -403,6 +410,19 @@ void ReportWindow::showFigures()
         setRow(issuesTable, row, {qt(file.name), qt(report::issuesText(file.reading.issues))});
     }
     issuesTable->resizeColumnToContents(0);
+}
+
+void ReportWindow::showClassMissed()
+{
+    // The class's problems are counted only when their tab is looked at: in a school's records
+    // that takes a moment, which an opening of the window need not wait for.
+    if (classMissedShown_ || tabs->currentWidget() != classMissedTable)
+        return;
+    classMissedShown_ = true;
+    std::vector<report::ProblemCount> all;
+    for (const auto& level : report::classMissedMost(files(), filter()))
+        all.insert(all.end(), level.begin(), level.end());
+    fillProblems(classMissedTable, all);
 }
 
 void ReportWindow::showPupil()
@@ -415,7 +435,7 @@ void ReportWindow::showPupil()
         return;
     }
     const std::string name = pupilChoice->currentData().toString().toStdString();
-    const report::PupilReport pupil = report::pupilReport(files_, name, filter());
+    const report::PupilReport pupil = report::pupilReport(files(), name, filter());
     shareChart->load(QByteArray::fromStdString(report::progressChartSvg(pupil, report::ChartKind::RightFirstShare)));
     secondsChart->load(QByteArray::fromStdString(report::progressChartSvg(pupil, report::ChartKind::Seconds)));
     setsTable->setRowCount(int(pupil.sets.size()));
@@ -456,20 +476,20 @@ template <typename Write> void ReportWindow::exportFile(const QString& title, co
 void ReportWindow::exportClassCsv()
 {
     exportFile(QStringLiteral("クラスの表をCSVに"), QStringLiteral("クラス.csv"),
-               [this](std::ostream& out) { out << report::classTableCsv(report::classTable(files_, filter())); });
+               [this](std::ostream& out) { out << report::classTableCsv(report::classTable(files(), filter())); });
 }
 
 void ReportWindow::exportProblemsCsv()
 {
     exportFile(QStringLiteral("すべての問題をCSVに"), QStringLiteral("問題.csv"),
-               [this](std::ostream& out) { report::writeProblemsCsv(out, files_, filter()); });
+               [this](std::ostream& out) { report::writeProblemsCsv(out, files(), filter()); });
 }
 
 void ReportWindow::exportHtml()
 {
     exportFile(QStringLiteral("まとめをHTMLに"), QStringLiteral("まとめ.html"), [this](std::ostream& out) {
         const std::u8string folder = folder_.u8string();
-        out << report::reportPage(files_, filter(), std::string(folder.begin(), folder.end()));
+        out << report::reportPage(files(), filter(), std::string(folder.begin(), folder.end()));
     });
 }
 

@@ -4,6 +4,7 @@
 #include "report/folder_reading.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <atomic>
@@ -39,8 +40,8 @@ public:
     // Reads the folder in the background; the figures follow when it is done. Nothing: the
     // drill's record folder does not exist here, and the window says so.
     void openFolder(const std::optional<std::filesystem::path>& folder);
-    bool reading() const { return readingThread_ != nullptr; }
-    const std::vector<report::FolderFile>& files() const { return files_; }
+    bool reading() const { return busy_; }
+    const std::vector<report::FolderFile>& files() const;
     report::Filter filter() const;
 
     // The controls, for the window's tests.
@@ -78,11 +79,12 @@ protected:
 private:
     void buildControls();
     void chooseFolder();
-    void finishReading(report::FolderReading reading);
+    void finishReading(const std::shared_ptr<const report::FolderReading>& reading);
     void stopReading();
     void setBusy(bool busy);
     void showFigures();
     void showPupil();
+    void showClassMissed();
     void exportClassCsv();
     void exportProblemsCsv();
     void exportHtml();
@@ -91,8 +93,10 @@ private:
 
     std::filesystem::path cacheFolder_;
     std::filesystem::path folder_;
-    std::vector<report::FolderFile> files_;
-    QThread* readingThread_ = nullptr;
+    std::shared_ptr<const report::FolderReading> reading_; // the last folder read
+    QPointer<QThread> readingThread_;                      // reads, then writes the cache; ends itself
+    bool busy_ = false;                                    // reading: the figures are not there yet
+    bool classMissedShown_ = false;                        // the class's problems are counted for the figures shown
     std::uint64_t generation_ = 0; // of the reading going on: a stopped one's results are dropped
     std::atomic<bool> cancel_{false};
 };

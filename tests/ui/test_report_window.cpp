@@ -111,6 +111,17 @@ private slots:
         QCOMPARE(patchesOf(table, report::shareBand(0.6).colour, kCellPixels), 1);
         QCOMPARE(patchesOf(table, report::shareBand(1.0).colour, kCellPixels), 1);
 
+        // The problems the class missed most, counted once their tab is looked at.
+        QCOMPARE(window->classMissedTable->rowCount(), 0);
+        window->tabs->setCurrentWidget(window->classMissedTable);
+        QCOMPARE(window->classMissedTable->rowCount(), 4 + 1 + 1);
+        QCOMPARE(window->classMissedTable->item(0, 1)->text(), QStringLiteral("6.1 X 3 ="));
+        QCOMPARE(window->classMissedTable->item(0, 2)->text(), QStringLiteral("2"));
+        QCOMPARE(window->classMissedTable->item(5, 1)->text(), QStringLiteral("34.5 X 678 ="));
+        window->levelChecks[1]->setChecked(false);
+        QCOMPARE(window->classMissedTable->rowCount(), 1 + 1);
+        window->levelChecks[1]->setChecked(true);
+
         // What could not be read, file by file.
         QCOMPARE(window->issuesTable->rowCount(), 2);
         QCOMPARE(window->issuesTable->item(1, 0)->text(), QStringLiteral("たけし_1203_1400.rec"));

@@ -325,9 +325,12 @@ TEST_F(ReportFolder, TheCacheReadsOnlyWhatChanged)
     options.cacheFile = cache;
     const FolderReading first = readFolder(folder, options);
     EXPECT_EQ(first.filesRead, 5u);
+    EXPECT_FALSE(fs::exists(cache)); // written only when asked, after the figures
+    keepInCache(folder, options, first);
     ASSERT_TRUE(fs::exists(cache));
 
     const FolderReading second = readFolder(folder, options);
+    EXPECT_FALSE(second.cacheOutdated);
     EXPECT_EQ(second.filesRead, 0u);
     const std::string firstCsv = classTableCsv(classTable(first.files, Filter{}));
     EXPECT_EQ(classTableCsv(classTable(second.files, Filter{})), firstCsv);
@@ -343,12 +346,15 @@ TEST_F(ReportFolder, TheCacheReadsOnlyWhatChanged)
     const FolderReading third = readFolder(folder, options);
     EXPECT_EQ(third.filesRead, 2u);
     EXPECT_EQ(third.files.size(), 5u);
+    keepInCache(folder, options, third);
+    EXPECT_EQ(readFolder(folder, options).filesRead, 0u);
 
     // A damaged or foreign cache is not used, and nothing read from it.
     for (const std::string& damage :
          {std::string("MRTKRPT1junk"), contents(cache).substr(0, contents(cache).size() / 2), std::string()}) {
         std::ofstream(cache, std::ios::binary | std::ios::trunc) << damage;
         const FolderReading again = readFolder(folder, options);
+        keepInCache(folder, options, again);
         EXPECT_EQ(again.filesRead, 5u);
         EXPECT_EQ(classTableCsv(classTable(again.files, Filter{})), classTableCsv(classTable(third.files, Filter{})));
     }
@@ -356,7 +362,9 @@ TEST_F(ReportFolder, TheCacheReadsOnlyWhatChanged)
     otherFolder.cacheFile = cache;
     fs::create_directory(root / "other");
     fs::copy_file(sakura, root / "other" / report_sample::utf8Path("さくら_1202_1000.REC"));
-    EXPECT_EQ(readFolder(root / "other", otherFolder).filesRead, 1u);
+    const FolderReading other = readFolder(root / "other", otherFolder);
+    EXPECT_EQ(other.filesRead, 1u);
+    keepInCache(root / "other", otherFolder, other);
     EXPECT_EQ(readFolder(folder, options).filesRead, 5u); // the other folder's cache was not this one's
 }
 
