@@ -156,8 +156,7 @@ std::optional<AnswerLine> answerOf(std::string_view line)
     std::string_view problem = rest.substr(0, between);
     if (problem.ends_with(' '))
         problem.remove_suffix(1);
-    return AnswerLine{problem, typed, right, secondsAcrossMidnight(*total),
-                      secondsAcrossMidnight(*spent)};
+    return AnswerLine{problem, typed, right, secondsAcrossMidnight(*total), secondsAcrossMidnight(*spent)};
 }
 
 Line lineOf(std::string_view line)
