@@ -19,7 +19,6 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr int kPupils = 600;
 constexpr const char* kSyllables[] = {"あ", "い", "う", "え", "お", "か", "き", "く", "け", "こ", "さ",
                                       "し", "す", "せ", "そ", "た", "ち", "つ", "て", "と", "な", "に",
                                       "ぬ", "ね", "の", "は", "ひ", "ふ", "へ", "ほ", "ま", "み", "む",
@@ -59,7 +58,7 @@ std::string typedAnswer(float value)
 
 } // namespace
 
-std::size_t makeRecords(const std::filesystem::path& folder, std::size_t count, std::uint32_t seed)
+std::size_t makeRecords(const std::filesystem::path& folder, std::size_t count, std::uint32_t seed, int pupils)
 {
     std::filesystem::create_directories(folder);
     std::mt19937 chance(seed);
@@ -70,7 +69,7 @@ std::size_t makeRecords(const std::filesystem::path& folder, std::size_t count, 
     std::size_t bytesWritten = 0;
 
     for (std::size_t file = 0; file < count; ++file) {
-        const int pupil = between(0, kPupils - 1);
+        const int pupil = between(0, std::max(1, pupils) - 1);
         const std::string name = pupilName(pupil);
         const int dayIndex = between(0, 2 * 365 - 1);
         const sys_days day = firstDay + days(dayIndex);

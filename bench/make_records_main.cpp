@@ -1,7 +1,7 @@
 // Writes a realistic folder of record files (see make_records.h), for trying the report on
 // a school's worth of records:
 //
-//   make_records FOLDER COUNT [SEED]
+//   make_records FOLDER COUNT [SEED [PUPILS]]
 
 #include "make_records.h"
 
@@ -11,11 +11,12 @@
 int main(int argc, char* argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: make_records FOLDER COUNT [SEED]\n");
+        std::fprintf(stderr, "usage: make_records FOLDER COUNT [SEED [PUPILS]]\n");
         return 2;
     }
     const std::size_t bytes =
-        makeRecords(argv[1], std::stoul(argv[2]), argc > 3 ? static_cast<std::uint32_t>(std::stoul(argv[3])) : 1);
+        makeRecords(argv[1], std::stoul(argv[2]), argc > 3 ? static_cast<std::uint32_t>(std::stoul(argv[3])) : 1,
+                    argc > 4 ? std::stoi(argv[4]) : kSchoolPupils);
     std::printf("%zu bytes\n", bytes);
     return 0;
 }

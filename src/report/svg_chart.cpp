@@ -114,10 +114,15 @@ std::string progressChartSvg(const PupilReport& report, ChartKind kind)
         svg += line(kLeft, y, kRight, y, step == 0 ? kAxisColour : kGridColour);
         svg += text(kLeft - 6, y + 4, axisLabel(value, kind), "end", "11");
     }
-    // Every date labelled when they fit, else every n-th.
-    const std::size_t labelEvery = std::max<std::size_t>(1, (days.size() + 11) / 12);
-    for (std::size_t i = 0; i < days.size(); i += labelEvery)
-        svg += text(xOf(days[i]), kBottom + 16, shortDateText(days[i]), "middle", "11");
+    // Every date labelled when they fit, else every n-th; the year with the first label and
+    // wherever it changes.
+    const std::size_t labelEvery = std::max<std::size_t>(1, (days.size() + 9) / 10);
+    std::string year;
+    for (std::size_t i = 0; i < days.size(); i += labelEvery) {
+        const std::string date = dateText(days[i]), dateYear = date.substr(0, 4);
+        svg += text(xOf(days[i]), kBottom + 16, dateYear == year ? shortDateText(days[i]) : date, "middle", "11");
+        year = dateYear;
+    }
     if (days.empty())
         svg += text((kLeft + kRight) / 2, (kTop + kBottom) / 2, "この期間の記録はありません", "middle");
 

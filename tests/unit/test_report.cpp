@@ -289,7 +289,9 @@ TEST_F(ReportFolder, ChartsHaveADotForEachDateAndLevel)
             ++dots;
         EXPECT_EQ(dots, 3u);
         EXPECT_EQ(svg.find("fill=\"" + hexColour(levelColour(3)) + "\""), std::string::npos);
-        EXPECT_NE(svg.find("12/09"), std::string::npos);
+        // Dates along the bottom, the year with the first.
+        EXPECT_NE(svg.find(">2024/12/02<"), std::string::npos);
+        EXPECT_NE(svg.find(">12/09<"), std::string::npos);
     }
 }
 
