@@ -3,8 +3,9 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Debian packages the drill needs to build, test and show its Japanese text.
-packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
+# Debian packages the drill and the report need to build, test and show their Japanese text
+# (qt6-svg-dev: the report's charts in its window).
+packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n
           fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev clang-format)
 
 # The Windows cross-build of the rules and their tests, run under Wine (scripts/windows-test):
@@ -29,11 +30,12 @@ ensure_packages() {
 }
 
 # Configures (once) and builds a build folder: build_in DIR [cmake options...]. With
-# BUILD_TARGET set, builds only that target.
+# BUILD_TARGET set (one or more targets, separated by blanks), builds only those.
 build_in() {
   local dir=$1; shift
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$root" -B "$dir" -G Ninja "$@"
   fi
-  cmake --build "$dir" -j "$(nproc)" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
+  # shellcheck disable=SC2086 # the targets are separate words
+  cmake --build "$dir" -j "$(nproc)" ${BUILD_TARGET:+--target $BUILD_TARGET}
 }

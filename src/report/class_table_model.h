@@ -1,0 +1,34 @@
+#pragma once
+
+#include "report/figures.h"
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+// The class table for a view: one row per pupil; the name, the date last active, and a column
+// per level whose cell shows its four figures on the colour of its share right at the first
+// try. Sorting a level's column sorts by the figure chosen with setSortFigure.
+class ClassTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kNameColumn = 0, kLastDayColumn = 1, kFirstLevelColumn = 2;
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRows(std::vector<report::PupilRow> rows);
+    const std::vector<report::PupilRow>& rows() const { return rows_; }
+    void setSortFigure(report::SortKey::Figure figure) { sortFigure_ = figure; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    std::vector<report::PupilRow> rows_;
+    report::SortKey::Figure sortFigure_ = report::SortKey::Figure::RightFirstShare;
+    int sortColumn_ = kNameColumn;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+};

@@ -1,0 +1,117 @@
+#include "report/command_line.h"
+
+#include "records/config.h"
+#include "records/record_paths.h"
+#include "report/csv_export.h"
+#include "report/folder_reading.h"
+#include "report/html_page.h"
+#include "report/report_texts.h"
+
+#include <fstream>
+#include <ostream>
+
+namespace report {
+
+namespace {
+
+std::filesystem::path pathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8Of(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// Writes a file whole; false when it could not be written.
+template <typename Write> bool writeFile(const std::string& name, Write write)
+{
+    std::ofstream out(pathOf(name), std::ios::binary | std::ios::trunc);
+    if (out)
+        write(out);
+    out.close();
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLine commandLine;
+    const struct {
+        std::string_view name;
+        std::optional<std::string> CommandLine::*file;
+    } options[] = {
+        {"--csv", &CommandLine::csv},
+        {"--problems-csv", &CommandLine::problemsCsv},
+        {"--html", &CommandLine::html},
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!argument.starts_with('-')) {
+            if (commandLine.folder)
+                return "フォルダは一つだけ指定してください: " + argument;
+            commandLine.folder = argument;
+            continue;
+        }
+        const auto option = std::find_if(std::begin(options), std::end(options),
+                                         [&](const auto& known) { return known.name == argument; });
+        if (option == std::end(options))
+            return "知らないオプションです: " + argument;
+        if (commandLine.*(option->file))
+            return "オプションが二度あります: " + argument;
+        if (i + 1 == arguments.size() || arguments[i + 1].empty())
+            return "オプションのあとにファイル名がありません: " + argument;
+        commandLine.*(option->file) = arguments[++i];
+    }
+    return commandLine;
+}
+
+std::optional<std::filesystem::path> defaultRecordFolder(const std::filesystem::path& programFolder)
+{
+    const RecordConfig config = readRecordConfig(programFolder / "RECDRV.DAT");
+    return resolveRecordPath(config.recordDrive, programFolder);
+}
+
+int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& programFolder,
+                   const std::filesystem::path& cacheFolder, std::ostream& out, std::ostream& err)
+{
+    const std::optional<std::filesystem::path> folder =
+        commandLine.folder ? std::optional(pathOf(*commandLine.folder)) : defaultRecordFolder(programFolder);
+    if (!folder) {
+        err << "記録のフォルダがありません (RECDRV.DAT の1行目がこのコンピュータにないドライブを指しています)\n";
+        return 1;
+    }
+    ReadOptions options;
+    if (!cacheFolder.empty())
+        options.cacheFile = cacheFileFor(cacheFolder, *folder);
+    const FolderReading reading = readFolder(*folder, options);
+    if (reading.status != FolderReading::Status::Read) {
+        err << "フォルダを読めません: " << utf8Of(*folder) << "\n";
+        return 1;
+    }
+
+    const Filter everything;
+    bool written = true;
+    const auto write = [&](const std::optional<std::string>& name, auto writeContent) {
+        if (name && !writeFile(*name, writeContent)) {
+            err << "ファイルを書けません: " << *name << "\n";
+            written = false;
+        }
+    };
+    write(commandLine.csv, [&](std::ostream& file) { file << classTableCsv(classTable(reading.files, everything)); });
+    write(commandLine.problemsCsv, [&](std::ostream& file) { writeProblemsCsv(file, reading.files, everything); });
+    write(commandLine.html,
+          [&](std::ostream& file) { file << reportPage(reading.files, everything, utf8Of(*folder)); });
+
+    out << summaryLine(readingTotals(reading.files)) << "\n";
+    for (const FolderFile& file : reading.files)
+        if (file.reading.issues.any())
+            err << file.name << ": " << issuesText(file.reading.issues) << "\n";
+    keepInCache(*folder, options, reading);
+    return written ? 0 : 1;
+}
+
+} // namespace report

@@ -1,0 +1,46 @@
+#pragma once
+
+// The report's command line, for scripts and a school's server:
+//
+//   miruteka-report [FOLDER] [--csv FILE] [--problems-csv FILE] [--html FILE]
+//
+// With any of the three options it writes those files and opens no window; without, it opens
+// the window on FOLDER. Without FOLDER it reads the record folder of the drill beside it.
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace report {
+
+struct CommandLine {
+    std::optional<std::string> folder;
+    std::optional<std::string> csv;         // the class table
+    std::optional<std::string> problemsCsv; // every problem
+    std::optional<std::string> html;        // the page
+
+    bool writesFiles() const { return csv || problemsCsv || html; }
+    bool operator==(const CommandLine&) const = default;
+};
+
+// The arguments after the program's name; a message when they are wrong.
+std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::string>& arguments);
+
+inline constexpr const char* kUsage = "使い方: miruteka-report [フォルダ] [--csv ファイル] [--problems-csv ファイル] "
+                                      "[--html ファイル]";
+
+// The record folder of the RECDRV.DAT beside the program, by the drill's own rules; nothing
+// when it names a medium this system does not have (A:\ on Linux).
+std::optional<std::filesystem::path> defaultRecordFolder(const std::filesystem::path& programFolder);
+
+// Reads the folder and writes the files the command line names: the summary line goes to out,
+// and one line for each file that could not be read whole to err. Returns 0 when the folder
+// could be read (even with broken files in it), 1 when it could not or a file could not be
+// written.
+int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& programFolder,
+                   const std::filesystem::path& cacheFolder, std::ostream& out, std::ostream& err);
+
+} // namespace report

@@ -1,0 +1,122 @@
+#pragma once
+
+// The figures of the teacher's report, made from the readings of a folder: the class table,
+// one pupil's progress, and the problems missed most. Every figure counts the problems done,
+// those the drill gave a mark (○ right at the first try, △ right later, × given up); a problem
+// left unfinished is listed in the file of every problem but counts in no figure.
+
+#include "report/folder_reading.h"
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace report {
+
+inline constexpr int kLevels = 10; // levels 1 to 10
+
+// Which sets count: a date range (days since 1970-01-01, both ends included) and levels.
+struct Filter {
+    std::optional<std::int32_t> firstDay, lastDay;
+    std::bitset<kLevels + 1> levels = std::bitset<kLevels + 1>().set().reset(0); // [1] to [10]
+
+    bool admits(const SetEntry& set) const
+    {
+        return (!firstDay || set.day >= *firstDay) && (!lastDay || set.day <= *lastDay) && levels.test(set.level);
+    }
+};
+
+// Problems done at one level.
+struct LevelFigures {
+    std::uint32_t done = 0;
+    std::uint32_t rightFirst = 0; // ○
+    std::uint32_t givenUp = 0;    // ×
+    double medianSeconds = 0;     // seconds per problem, from its showing to its last answer
+
+    double rightFirstShare() const { return done ? double(rightFirst) / done : 0; }
+    double givenUpShare() const { return done ? double(givenUp) / done : 0; }
+};
+
+// One row of the class table.
+struct PupilRow {
+    std::string name;
+    std::array<LevelFigures, kLevels + 1> levels{}; // [1] to [10]
+    std::int32_t lastDay = 0;                       // the date last active: of the latest set
+};
+
+// One row per pupil with a set that the filter admits, sorted by name.
+std::vector<PupilRow> classTable(const std::vector<FolderFile>& files, const Filter& filter);
+
+// What the class table can be sorted by: the name, the date last active, or one figure of a level.
+struct SortKey {
+    enum class Column { Name, LastDay, Level } column = Column::Name;
+    int level = 1;
+    enum class Figure { Done, RightFirstShare, GivenUpShare, MedianSeconds } figure = Figure::Done;
+};
+// Sorts rows by the key, ascending or descending; a level where a pupil did nothing goes last in
+// either direction, and rows that are equal by the key stay in the order of their names.
+void sortClassTable(std::vector<PupilRow>& rows, const SortKey& key, bool descending);
+
+// One point of a pupil's charts: the problems done at one level on one date.
+struct DayFigures {
+    std::int32_t day = 0;
+    LevelFigures figures;
+};
+
+// One set in a pupil's list.
+struct SetLine {
+    std::int32_t day = 0;
+    std::int32_t startSecond = 0;
+    int level = 0;
+    std::string marks; // as the drill shows them: ○, △ or × for each problem done
+    std::uint32_t unfinished = 0;
+};
+
+// A problem, by its text and level, with how often it was done and how often missed (done but
+// not right at the first try).
+struct ProblemCount {
+    std::string text;
+    int level = 0;
+    std::uint32_t done = 0;
+    std::uint32_t missed = 0;
+};
+
+struct PupilReport {
+    std::string name;
+    std::array<std::vector<DayFigures>, kLevels + 1> days; // [level]: by date
+    std::vector<SetLine> sets;                             // by date and time
+    std::vector<ProblemCount> missedMost;
+};
+
+// The problems missed most: most misses first, then the larger share missed, then by level and
+// text; at most limit of them, and only problems missed at least once.
+inline constexpr std::size_t kMissedMostShown = 10;
+
+PupilReport pupilReport(const std::vector<FolderFile>& files, const std::string& name, const Filter& filter,
+                        std::size_t missedLimit = kMissedMostShown);
+// Every pupil's report, in the order of the class table.
+std::vector<PupilReport> pupilReports(const std::vector<FolderFile>& files, const Filter& filter,
+                                      std::size_t missedLimit = kMissedMostShown);
+
+// [level]: the problems the class missed most at that level.
+std::array<std::vector<ProblemCount>, kLevels + 1>
+classMissedMost(const std::vector<FolderFile>& files, const Filter& filter, std::size_t limit = kMissedMostShown);
+
+// How much was read, for the summary line.
+struct ReadingTotals {
+    std::size_t files = 0;
+    std::size_t pupils = 0;
+    std::size_t problems = 0;    // every problem read, unfinished ones included
+    std::size_t unreadLines = 0; // lines left out: broken bytes, unknown or with no place
+    std::size_t unreadFiles = 0; // files that could not be read or were empty
+};
+ReadingTotals readingTotals(const std::vector<FolderFile>& files);
+
+// The middle of the values (the mean of the two in the middle for an even count); 0 for none.
+// Reorders the values.
+double median(std::vector<std::int32_t>& values);
+
+} // namespace report

@@ -1,0 +1,300 @@
+#include "report/folder_reading.h"
+
+#include "report/reading_cache.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace report {
+
+namespace {
+
+using namespace std::chrono;
+
+// What the cache key and the year rule need of a file, from one look at it.
+struct FileFacts {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    year_month_day modifiedDate; // in local time
+};
+
+year_month_day localDate(std::time_t time)
+{
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &time);
+#else
+    localtime_r(&time, &local);
+#endif
+    return year_month_day{year(local.tm_year + 1900), month(static_cast<unsigned>(local.tm_mon + 1)),
+                          day(static_cast<unsigned>(local.tm_mday))};
+}
+
+#ifdef _WIN32
+std::filesystem::path pathOf(std::string_view utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+#endif
+
+// The folder being read. On POSIX systems its files are named relative to the folder, opened
+// once, which spares the system walking the whole path for each of a hundred thousand files.
+class Folder {
+public:
+    explicit Folder(std::filesystem::path path) : path_(std::move(path))
+    {
+#ifndef _WIN32
+        descriptor_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+    }
+    ~Folder()
+    {
+#ifndef _WIN32
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+#endif
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // Nothing when the name is no regular file (so that a pipe or a device is never opened) or
+    // cannot be looked at.
+    std::optional<FileFacts> factsOf(const std::string& name) const
+    {
+#ifdef _WIN32
+        const std::filesystem::path file = path_ / pathOf(name);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
+            return std::nullopt;
+        const auto size = std::filesystem::file_size(file, error);
+        const auto time = std::filesystem::last_write_time(file, error);
+        if (error)
+            return std::nullopt;
+        const auto system = time_point_cast<system_clock::duration>(file_clock::to_sys(time));
+        return FileFacts{size, time.time_since_epoch().count(), localDate(system_clock::to_time_t(system))};
+#else
+        struct stat facts {};
+        if (descriptor_ < 0 || ::fstatat(descriptor_, name.c_str(), &facts, 0) != 0 || !S_ISREG(facts.st_mode))
+            return std::nullopt;
+        return FileFacts{static_cast<std::uint64_t>(facts.st_size),
+                         std::int64_t(facts.st_mtim.tv_sec) * 1'000'000'000 + facts.st_mtim.tv_nsec,
+                         localDate(facts.st_mtim.tv_sec)};
+#endif
+    }
+
+    // The whole file into bytes (whose room is kept from file to file); false when it cannot be
+    // read to its end.
+    bool contentsOf(const std::string& name, std::uint64_t expectedSize, std::string& bytes) const
+    {
+        bytes.clear();
+#ifdef _WIN32
+        std::ifstream stream(path_ / pathOf(name), std::ios::binary);
+        if (!stream)
+            return false;
+        bytes.resize(expectedSize);
+        stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(stream.gcount()));
+        if (stream) // the file grew since it was looked at: the rest too
+            bytes.append(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+        return !stream.bad();
+#else
+        const int file = ::openat(descriptor_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (file < 0)
+            return false;
+        bytes.resize(expectedSize + 1); // one more, to see the end in the same call
+        std::size_t used = 0;
+        bool ok = true;
+        for (;;) {
+            if (used == bytes.size())
+                bytes.resize(bytes.size() * 2);
+            const ssize_t got = ::read(file, bytes.data() + used, bytes.size() - used);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            used += static_cast<std::size_t>(got);
+        }
+        ::close(file);
+        bytes.resize(used);
+        return ok;
+#endif
+    }
+
+    // The record files, sorted by name; nothing when the folder cannot be listed.
+    std::optional<std::vector<std::string>> recordFiles() const
+    {
+        std::error_code error;
+        std::filesystem::directory_iterator entries(path_, error);
+        if (error)
+            return std::nullopt;
+        std::vector<std::string> names;
+        for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+            const std::u8string name = entries->path().filename().u8string();
+            std::error_code unknown; // an entry that cannot be looked at is read, and found unreadable
+            if (isRecordFileName(std::string_view(reinterpret_cast<const char*>(name.data()), name.size())) &&
+                !entries->is_directory(unknown))
+                names.emplace_back(name.begin(), name.end());
+        }
+        if (error)
+            return std::nullopt;
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::filesystem::path path_;
+#ifndef _WIN32
+    int descriptor_ = -1;
+#endif
+};
+
+// The folder's full path: the same folder keeps the same cache however it was named.
+std::filesystem::path fullPath(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(folder, error);
+    return (error ? folder : full).lexically_normal();
+}
+
+unsigned threadCount(unsigned asked, std::size_t files)
+{
+    const unsigned threads = asked ? asked : std::clamp(2 * std::thread::hardware_concurrency(), 2u, 16u);
+    return static_cast<unsigned>(std::clamp<std::size_t>(files, 1, threads));
+}
+
+// Runs work(i) for every i below count on the threads given, this one included, each taking
+// the next i as it gets free; stops early once stop() says so.
+template <typename Work, typename Stop> void inParallel(std::size_t count, unsigned threads, Work work, Stop stop)
+{
+    std::atomic<std::size_t> next{0};
+    const auto run = [&] {
+        for (std::size_t i; !stop() && (i = next.fetch_add(1)) < count;)
+            work(i);
+    };
+    std::vector<std::thread> others;
+    for (unsigned t = 1; t < threads; ++t)
+        others.emplace_back(run);
+    run();
+    for (std::thread& thread : others)
+        thread.join();
+}
+
+} // namespace
+
+FolderReading readFolder(const std::filesystem::path& folderPath, const ReadOptions& options)
+{
+    FolderReading result;
+    const Folder folder(folderPath);
+    const std::filesystem::path cacheKey = fullPath(folderPath);
+    const auto cancelled = [&] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
+
+    // The cache is loaded while the folder is listed and its files looked at.
+    std::vector<FolderFile> cached;
+    std::thread cacheLoader;
+    if (!options.cacheFile.empty())
+        cacheLoader = std::thread([&] { cached = loadReadingCache(options.cacheFile, cacheKey); });
+    std::optional<std::vector<std::string>> names = folder.recordFiles();
+    const std::size_t total = names ? names->size() : 0;
+    const unsigned threads = threadCount(options.threads, total);
+    std::vector<std::optional<FileFacts>> facts(total);
+    inParallel(
+        total, threads, [&](std::size_t i) { facts[i] = folder.factsOf((*names)[i]); }, cancelled);
+    if (cacheLoader.joinable())
+        cacheLoader.join();
+    if (!names)
+        return result;
+
+    // Both lists are sorted by name: each file finds its cached reading in one pass.
+    std::vector<FolderFile> files(total);
+    std::vector<char> toRead(total, 1);
+    for (std::size_t i = 0, c = 0; i < total; ++i) {
+        FolderFile& file = files[i];
+        file.name = std::move((*names)[i]);
+        if (facts[i]) {
+            file.size = facts[i]->size;
+            file.modified = facts[i]->modified;
+        }
+        while (c < cached.size() && cached[c].name < file.name)
+            ++c;
+        if (facts[i] && c < cached.size() && cached[c].name == file.name && cached[c].size == file.size &&
+            cached[c].modified == file.modified) {
+            file.reading = std::move(cached[c].reading);
+            toRead[i] = 0;
+        }
+    }
+
+    std::vector<std::size_t> reading;
+    for (std::size_t i = 0; i < total; ++i)
+        if (toRead[i])
+            reading.push_back(i);
+    std::atomic<std::size_t> done{0};
+    const std::size_t progressStep = std::max<std::size_t>(1, reading.size() / 200);
+    if (options.progress)
+        options.progress(0, reading.size());
+    inParallel(
+        reading.size(), threadCount(options.threads, reading.size()),
+        [&](std::size_t r) {
+            thread_local std::string bytes;
+            FolderFile& file = files[reading[r]];
+            const std::optional<FileFacts>& fileFacts = facts[reading[r]];
+            if (fileFacts && folder.contentsOf(file.name, fileFacts->size, bytes)) {
+                file.reading = readRecordFile(file.name, bytes, fileFacts->modifiedDate);
+            } else {
+                file.reading = RecordFile{};
+                file.reading.issues.unreadable = true;
+            }
+            if (bytes.capacity() > (1u << 20))
+                bytes = std::string(); // an odd large file is not kept in memory
+            const std::size_t nowDone = done.fetch_add(1) + 1;
+            if (options.progress && (nowDone % progressStep == 0 || nowDone == reading.size()))
+                options.progress(nowDone, reading.size());
+        },
+        cancelled);
+
+    if (cancelled()) {
+        result.status = FolderReading::Status::Cancelled;
+        return result;
+    }
+    result.status = FolderReading::Status::Read;
+    result.filesRead = reading.size();
+    result.cacheOutdated = !reading.empty() || cached.size() != files.size();
+    result.files = std::move(files);
+    return result;
+}
+
+void keepInCache(const std::filesystem::path& folder, const ReadOptions& options, const FolderReading& reading)
+{
+    if (!options.cacheFile.empty() && reading.status == FolderReading::Status::Read && reading.cacheOutdated)
+        saveReadingCache(options.cacheFile, fullPath(folder), reading.files);
+}
+
+std::filesystem::path cacheFileFor(const std::filesystem::path& cacheFolder, const std::filesystem::path& folder)
+{
+    // FNV-1a of the folder's full path: the same name for the same folder in every run.
+    const std::u8string text = fullPath(folder).u8string();
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char8_t c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    constexpr char digits[] = "0123456789abcdef";
+    std::string name = "reading-";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name += digits[(hash >> shift) & 0xF];
+    return cacheFolder / (name + ".cache");
+}
+
+} // namespace report

@@ -1,0 +1,59 @@
+#pragma once
+
+// Reading a whole folder of record files, on several threads, with a cache of the readings
+// that is keyed by each file's name, size and time, so that a second opening reads only the
+// files that changed.
+
+#include "report/record_reading.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace report {
+
+// One record file of a folder and its reading.
+struct FolderFile {
+    std::string name; // UTF-8, without the folder
+    std::uint64_t size = 0;
+    std::int64_t modified = 0; // the file's time in the file system's own ticks
+    RecordFile reading;
+};
+
+struct FolderReading {
+    enum class Status {
+        Read,
+        Unlisted,  // the folder is missing, not a folder, or cannot be listed
+        Cancelled, // stopped on request: files is empty
+    };
+    Status status = Status::Unlisted;
+    std::vector<FolderFile> files; // every .REC file (in any letter case), sorted by name
+    std::size_t filesRead = 0;     // read from the disk; the others came from the cache
+    bool cacheOutdated = false;    // files were read or are gone: keepInCache has work to do
+};
+
+struct ReadOptions {
+    std::filesystem::path cacheFile; // empty: no cache
+    unsigned threads = 0;            // 0: two for each processor, as a network folder keeps a thread waiting
+    // Called now and then from the reading threads with the files done and the files to read.
+    std::function<void(std::size_t done, std::size_t total)> progress;
+    const std::atomic<bool>* cancel = nullptr; // set it to stop reading as soon as possible
+};
+
+// Lists the folder's record files (regular files whose name ends in .rec in any letter case; the
+// copies, .dat, are not record files), takes each unchanged one from the cache and reads the
+// rest. A file that cannot be read counts as unreadable.
+FolderReading readFolder(const std::filesystem::path& folder, const ReadOptions& options = {});
+
+// Writes the cache anew when the reading changed it. Apart from readFolder, so that the figures
+// can show first; a cache that is not written only costs the next opening time.
+void keepInCache(const std::filesystem::path& folder, const ReadOptions& options, const FolderReading& reading);
+
+// Where the readings of a folder are kept in a cache folder: one file per folder, named after
+// the folder's full path.
+std::filesystem::path cacheFileFor(const std::filesystem::path& cacheFolder, const std::filesystem::path& folder);
+
+} // namespace report

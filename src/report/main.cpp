@@ -1,0 +1,107 @@
+// The teacher's report: a window by default, or files written from the command line with no
+// window at all (see report/command_line.h).
+
+#include "report/command_line.h"
+#include "report/report_texts.h"
+#include "report/report_window.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTranslator>
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+std::filesystem::path pathOf(const QString& text) { return std::filesystem::path(text.toStdU16String()); }
+
+std::filesystem::path pathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::filesystem::path programFolder() { return pathOf(QCoreApplication::applicationDirPath()); }
+
+std::filesystem::path cacheFolder() { return pathOf(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)); }
+
+// The arguments in UTF-8 without the program's name. Qt gives them so on every system (a
+// Windows program's argv is in the system's code page), without Qt's own options.
+std::vector<std::string> argumentsOf(const QCoreApplication& app)
+{
+    std::vector<std::string> arguments;
+    for (const QString& argument : app.arguments().mid(1))
+        arguments.push_back(argument.toStdString());
+    return arguments;
+}
+
+std::optional<report::CommandLine> commandLineOf(const std::vector<std::string>& arguments)
+{
+    auto parsed = report::parseCommandLine(arguments);
+    if (const auto* message = std::get_if<std::string>(&parsed)) {
+        std::cerr << *message << "\n" << report::kUsage << "\n";
+        return std::nullopt;
+    }
+    return std::get<report::CommandLine>(std::move(parsed));
+}
+
+// Japanese window texts, also in Qt's own dialogs (はい, キャンセル).
+void setUpJapanese(QApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    // A Japanese face where one is installed under this name (Linux); elsewhere the system's own.
+    QFont font = app.font();
+    font.setFamilies({QStringLiteral("IPAPGothic"), font.family()});
+    app.setFont(font);
+}
+
+constexpr int kWrongOptions = 2;
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setApplicationName(QStringLiteral("miruteka-report"));
+    // Wrong options end the program before anything needs a display.
+    const auto firstLook = commandLineOf(std::vector<std::string>(argv + 1, argv + argc));
+    if (!firstLook)
+        return kWrongOptions;
+    if (firstLook->writesFiles()) {
+#ifdef _WIN32
+        // A window program's start-up: from a console, write to that console.
+        if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+            std::freopen("CONOUT$", "w", stdout);
+            std::freopen("CONOUT$", "w", stderr);
+        }
+#endif
+        QCoreApplication app(argc, argv);
+        const auto commandLine = commandLineOf(argumentsOf(app));
+        if (!commandLine)
+            return kWrongOptions;
+        return report::runCommandLine(*commandLine, programFolder(), cacheFolder(), std::cout, std::cerr);
+    }
+
+    QApplication app(argc, argv);
+    const auto commandLine = commandLineOf(argumentsOf(app));
+    if (!commandLine)
+        return kWrongOptions;
+    setUpJapanese(app);
+    ReportWindow window(cacheFolder());
+    window.show();
+    window.openFolder(commandLine->folder ? std::optional(pathOf(*commandLine->folder))
+                                          : report::defaultRecordFolder(programFolder()));
+    return app.exec();
+}

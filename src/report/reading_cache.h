@@ -1,0 +1,23 @@
+#pragma once
+
+// The cache of a folder's readings: one binary file that holds every file's name, size, time
+// and reading, so that a second opening of a large folder reads only what changed. It is only a
+// copy: a cache that is missing, of another folder, of another build or damaged in any way is
+// simply not used.
+
+#include "report/folder_reading.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace report {
+
+// Writes the cache through a temporary file that replaces the old one whole. False when it
+// could not be written; nothing else depends on it.
+bool saveReadingCache(const std::filesystem::path& cacheFile, const std::filesystem::path& folder,
+                      const std::vector<FolderFile>& files);
+
+// The files kept for this folder, or none.
+std::vector<FolderFile> loadReadingCache(const std::filesystem::path& cacheFile, const std::filesystem::path& folder);
+
+} // namespace report

@@ -1,0 +1,582 @@
+#include "report/record_reading.h"
+
+#include "records/cp932.h"
+#include "records/line_reader.h"
+#include "records/record_lines.h"
+
+#include <algorithm>
+#include <charconv>
+#include <deque>
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace report {
+
+namespace {
+
+using namespace std::chrono;
+
+constexpr std::int32_t kSecondsPerDay = 24 * 60 * 60;
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD"; // what a byte that is not code page 932 became
+// Far beyond any line the drill writes (about 40 bytes); the fields must fit their 16-bit lengths.
+constexpr std::size_t kLongestLine = 4096;
+constexpr int kMostTries = 3;
+
+static_assert(sizeof(ProblemEntry) == 12);
+
+// The fixed parts of every line kind, taken from the drill's own writers so that reading and
+// writing share one format.
+struct LineFormats {
+    std::string headerStart;    // ミルテカ '
+    std::string levelTag;       // レベル
+    std::string levelStartTail; // ,'スタート','
+    std::string menuReturnTail; // ,'メニューへもどる','
+    std::string rightMark;      // ○
+    std::string wrongMark;      // ×
+    static constexpr std::string_view kEnd = "'";
+
+    LineFormats()
+    {
+        headerStart = withoutEnd(headerLine(""));
+        const std::string levelStart = withoutEnd(levelStartLine(1, ""));
+        const std::size_t digits = levelStart.find("01");
+        levelTag = levelStart.substr(0, digits);
+        levelStartTail = levelStart.substr(digits + 2);
+        menuReturnTail = withoutEnd(menuReturnLine("")).substr(digits + 2);
+        rightMark = markIn(answerLine("", "", true, 0, 0));
+        wrongMark = markIn(answerLine("", "", false, 0, 0));
+    }
+
+private:
+    static std::string withoutEnd(const std::string& line) { return line.substr(0, line.size() - kEnd.size()); }
+    // The mark of "'','',○,0,0'".
+    static std::string markIn(const std::string& line)
+    {
+        const std::size_t start = line.rfind("',") + 2;
+        return line.substr(start, line.find(',', start) - start);
+    }
+};
+
+const LineFormats& formats()
+{
+    static const LineFormats instance;
+    return instance;
+}
+
+struct HeaderLine {
+    std::string_view name;
+};
+struct LevelStartLine {
+    int level;
+    std::int32_t second; // time of day
+};
+struct MenuReturnLine {
+    std::int32_t second;
+};
+struct AnswerLine {
+    std::string_view problem;
+    std::string_view typed;
+    bool right;
+    std::int32_t total; // seconds since the level started
+    std::int32_t spent; // seconds since the problem was shown
+};
+using Line = std::variant<std::monostate, HeaderLine, LevelStartLine, MenuReturnLine, AnswerLine>;
+
+std::int64_t floorDivide(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+
+bool isDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<int> number(std::string_view digits, std::size_t maxDigits)
+{
+    if (!isDigits(digits) || digits.size() > maxDigits)
+        return std::nullopt;
+    int value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return value;
+}
+
+// "hh:mm:ss" on a 24-hour clock, as seconds since midnight.
+std::optional<std::int32_t> timeOfDay(std::string_view text)
+{
+    if (text.size() != 8 || text[2] != ':' || text[5] != ':')
+        return std::nullopt;
+    const auto hour = number(text.substr(0, 2), 2), minute = number(text.substr(3, 2), 2),
+               second = number(text.substr(6, 2), 2);
+    if (!hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59)
+        return std::nullopt;
+    return *hour * 3600 + *minute * 60 + *second;
+}
+
+// The time field at the end of a level-start or menu-return line: what follows prefix, up to
+// the closing quote.
+std::optional<std::int32_t> closingTime(std::string_view line, std::size_t prefix)
+{
+    if (!line.ends_with(LineFormats::kEnd))
+        return std::nullopt;
+    return timeOfDay(line.substr(prefix, line.size() - prefix - LineFormats::kEnd.size()));
+}
+
+// '<problem>','<typed>',<mark>,<total>,<spent>'  The problem never holds a quote; the typed
+// answer is read up to the fields at the end, which are found from the back.
+std::optional<AnswerLine> answerOf(std::string_view line)
+{
+    const LineFormats& f = formats();
+    if (!line.starts_with('\'') || !line.ends_with(LineFormats::kEnd))
+        return std::nullopt;
+    std::string_view rest = line.substr(1, line.size() - 2);
+    const std::size_t spentComma = rest.rfind(',');
+    if (spentComma == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t totalComma = rest.rfind(',', spentComma - (spentComma > 0 ? 1 : 0));
+    if (totalComma == std::string_view::npos || totalComma == spentComma)
+        return std::nullopt;
+    const std::string_view spentText = rest.substr(spentComma + 1);
+    const std::string_view totalText = rest.substr(totalComma + 1, spentComma - totalComma - 1);
+    rest = rest.substr(0, totalComma);
+    bool right = false;
+    if (rest.ends_with("'," + f.rightMark))
+        right = true;
+    else if (!rest.ends_with("'," + f.wrongMark))
+        return std::nullopt;
+    rest = rest.substr(0, rest.size() - 2 - (right ? f.rightMark : f.wrongMark).size());
+    const std::size_t between = rest.find("','");
+    if (between == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view typed = rest.substr(between + 3);
+    if (between > kLongestField || typed.size() > kLongestField)
+        return std::nullopt;
+    const auto total = number(totalText, 9), spent = number(spentText, 9);
+    if (!total || !spent || *total >= kSecondsPerDay || *spent >= kSecondsPerDay)
+        return std::nullopt;
+    // The drill writes the problem as drawn followed by one blank.
+    std::string_view problem = rest.substr(0, between);
+    if (problem.ends_with(' '))
+        problem.remove_suffix(1);
+    return AnswerLine{problem, typed, right, secondsAcrossMidnight(*total), secondsAcrossMidnight(*spent)};
+}
+
+Line lineOf(std::string_view line)
+{
+    const LineFormats& f = formats();
+    if (line.starts_with(f.headerStart)) {
+        if (!line.ends_with(LineFormats::kEnd) || line.size() < f.headerStart.size() + LineFormats::kEnd.size())
+            return {};
+        return HeaderLine{line.substr(f.headerStart.size(), line.size() - f.headerStart.size() - 1)};
+    }
+    if (line.starts_with(f.levelTag)) {
+        const std::string_view afterTag = line.substr(f.levelTag.size());
+        const auto level = afterTag.size() >= 2 ? number(afterTag.substr(0, 2), 2) : std::nullopt;
+        if (!level)
+            return {};
+        const std::string_view afterLevel = afterTag.substr(2);
+        const std::size_t prefix = line.size() - afterLevel.size();
+        if (afterLevel.starts_with(f.levelStartTail) && *level >= 1 && *level <= 10) {
+            if (const auto second = closingTime(line, prefix + f.levelStartTail.size()))
+                return LevelStartLine{*level, *second};
+        } else if (afterLevel.starts_with(f.menuReturnTail)) {
+            // The level in a menu-return line is always that of level 1: it says nothing.
+            if (const auto second = closingTime(line, prefix + f.menuReturnTail.size()))
+                return MenuReturnLine{*second};
+        }
+        return {};
+    }
+    if (const auto answer = answerOf(line))
+        return *answer;
+    return {};
+}
+
+// A problem being answered: its text, the answers so far, and when it was shown.
+struct OpenProblem {
+    std::string text;
+    std::vector<std::string> answers;
+    std::int32_t shownAt = 0; // seconds since its level started
+};
+
+// One lane that wrote into the file: from its header line (a second Start under the same name
+// in the same minute shares the file), or made up for lines that come before any header.
+struct Lane {
+    std::uint32_t pupilStart = 0;
+    std::uint16_t pupilLength = 0;
+    bool inLevel = false;
+    int level = 0;
+    std::int64_t levelStart = 0; // seconds since midnight of the file's first day
+    std::int32_t lastTotal = 0;  // the last answer's seconds since the level started
+    std::int64_t lastActive = 0; // seconds since midnight of the file's first day
+    std::optional<OpenProblem> open;
+    std::vector<ProblemEntry> setProblems;
+    bool returnPending = false; // a menu return that may be this lane's (see Reader::menuReturn)
+};
+
+// Takes at most 65535 bytes of a field: a longer line is never read as a record line.
+std::uint16_t length16(std::size_t length) { return static_cast<std::uint16_t>(std::min<std::size_t>(length, 65535)); }
+
+// What a reading's views lie in, when it was read from the file itself.
+struct ReadingStorage {
+    std::string text;
+    std::vector<SetEntry> sets;
+    std::vector<ProblemEntry> problems;
+    FileIssues issues;
+};
+
+// Reads the lines of one file in order, keeping the state of every lane that wrote into it.
+class Reader {
+public:
+    Reader(ReadingStorage& file, std::string_view fallbackPupil, sys_days firstDay,
+           std::optional<std::int32_t> startSecond)
+        : file_(file), fallbackPupil_(fallbackPupil), firstDay_(firstDay), clock_(startSecond.value_or(0)),
+          clockSet_(startSecond.has_value())
+    {
+    }
+
+    void take(std::string_view line)
+    {
+        if (line.find(kReplacementCharacter) != std::string_view::npos) {
+            ++file_.issues.brokenBytes;
+            previousRight_ = nullptr;
+            return;
+        }
+        const Line parsed = line.size() > kLongestLine ? Line{} : lineOf(line);
+        Lane* const previousRight = std::exchange(previousRight_, nullptr);
+        if (const auto* header = std::get_if<HeaderLine>(&parsed)) {
+            settlePendingReturn();
+            addLane(header->name);
+        } else if (const auto* start = std::get_if<LevelStartLine>(&parsed)) {
+            levelStart(*start);
+        } else if (const auto* menu = std::get_if<MenuReturnLine>(&parsed)) {
+            menuReturn(*menu, previousRight);
+        } else if (const auto* answer = std::get_if<AnswerLine>(&parsed)) {
+            this->answer(*answer);
+        } else {
+            ++file_.issues.unknownLines;
+        }
+    }
+
+    void finish()
+    {
+        settlePendingReturn();
+        for (Lane& lane : lanes_)
+            leaveLevel(lane);
+        std::stable_sort(file_.sets.begin(), file_.sets.end(), [](const SetEntry& a, const SetEntry& b) {
+            return std::pair(a.day, a.startSecond) < std::pair(b.day, b.startSecond);
+        });
+    }
+
+private:
+    Lane& addLane(std::string_view pupil)
+    {
+        Lane& lane = lanes_.emplace_back();
+        lane.pupilStart = static_cast<std::uint32_t>(file_.text.size());
+        lane.pupilLength = length16(pupil.size());
+        file_.text += pupil.substr(0, lane.pupilLength);
+        lane.lastActive = clock_;
+        return lane;
+    }
+
+    // Lines before any header: a lane named after the file.
+    Lane& laneWithoutHeader()
+    {
+        file_.issues.noHeader = true;
+        return addLane(fallbackPupil_);
+    }
+
+    // A time of day as seconds since midnight of the file's first day: the day that puts it
+    // nearest the last time seen, so that a set across midnight moves on to the next day.
+    std::int64_t absolute(std::int32_t second)
+    {
+        if (!clockSet_) {
+            clockSet_ = true;
+            clock_ = second;
+        }
+        return second + floorDivide(clock_ - second + kSecondsPerDay / 2, kSecondsPerDay) * kSecondsPerDay;
+    }
+
+    void advanceClock(std::int64_t time) { clock_ = std::max(clock_, time); }
+
+    void levelStart(const LevelStartLine& line)
+    {
+        settlePendingReturn();
+        const std::int64_t time = absolute(line.second);
+        advanceClock(time);
+        // A free lane starts the level; lanes at the level menu are alike, so the first will do.
+        // With none free, a menu-return line went missing: the lane idle longest left its level.
+        Lane* lane = nullptr;
+        for (Lane& candidate : lanes_)
+            if (!candidate.inLevel) {
+                lane = &candidate;
+                break;
+            }
+        if (!lane && !lanes_.empty())
+            lane = &*std::min_element(lanes_.begin(), lanes_.end(),
+                                      [](const Lane& a, const Lane& b) { return a.lastActive < b.lastActive; });
+        if (!lane)
+            lane = &laneWithoutHeader();
+        leaveLevel(*lane);
+        lane->inLevel = true;
+        lane->level = line.level;
+        lane->levelStart = time;
+        lane->lastTotal = 0;
+        lane->lastActive = time;
+    }
+
+    // A menu return belongs to a lane in a level. With two or more, it is the lane whose ○ came
+    // just before, since the end of a set writes both lines in one go; otherwise the lines that
+    // follow tell: the lane that goes on answering did not leave. Until then it is pending.
+    void menuReturn(const MenuReturnLine& line, Lane* previousRight)
+    {
+        settlePendingReturn();
+        const std::int64_t time = absolute(line.second);
+        advanceClock(time);
+        std::vector<Lane*> candidates;
+        for (Lane& lane : lanes_)
+            if (lane.inLevel)
+                candidates.push_back(&lane);
+        if (candidates.empty())
+            return; // no level to leave: changes no figure
+        if (candidates.size() == 1 || (previousRight && previousRight->inLevel)) {
+            leaveLevel(candidates.size() == 1 ? *candidates.front() : *previousRight);
+            return;
+        }
+        for (Lane* lane : candidates)
+            lane->returnPending = true;
+    }
+
+    // An answer line goes to the lane in a level that it fits best: the lane whose problem it
+    // continues; else a lane with no problem open whose last answer came before this problem was
+    // shown; else any lane that was at the level long enough. Among several, the one whose
+    // level start puts the line nearest after the last time seen.
+    void answer(const AnswerLine& line)
+    {
+        const std::int32_t shownAt = line.total - line.spent;
+        std::vector<Lane*> continuing, fresh, possible;
+        for (Lane& lane : lanes_) {
+            if (!lane.inLevel || line.total < lane.lastTotal)
+                continue;
+            possible.push_back(&lane);
+            if (lane.open) {
+                if (lane.open->text == line.problem && lane.open->shownAt == shownAt)
+                    continuing.push_back(&lane);
+            } else if (shownAt >= lane.lastTotal) {
+                fresh.push_back(&lane);
+            }
+        }
+        const std::vector<Lane*>& choice = !continuing.empty() ? continuing : !fresh.empty() ? fresh : possible;
+        if (choice.empty()) {
+            ++file_.issues.unplacedLines;
+            return;
+        }
+        Lane& lane = nearestInTime(choice, line.total);
+        if (lane.returnPending)
+            stayed(lane);
+        record(lane, line, shownAt);
+    }
+
+    Lane& nearestInTime(const std::vector<Lane*>& lanes, std::int32_t total) const
+    {
+        const auto cost = [&](const Lane* lane) {
+            const std::int64_t gap = lane->levelStart + total - clock_;
+            return gap >= -1 ? gap : -gap * 1000; // earlier than the last line seen: hardly possible
+        };
+        return **std::min_element(lanes.begin(), lanes.end(),
+                                  [&](const Lane* a, const Lane* b) { return cost(a) < cost(b); });
+    }
+
+    void record(Lane& lane, const AnswerLine& line, std::int32_t shownAt)
+    {
+        if (lane.open && !(lane.open->text == line.problem && lane.open->shownAt == shownAt))
+            closeProblem(lane, Outcome::Unfinished, lastSpentOf(lane));
+        if (!lane.open)
+            lane.open = OpenProblem{std::string(line.problem), {}, shownAt};
+        lane.open->answers.emplace_back(line.typed);
+        lane.lastTotal = line.total;
+        lane.lastActive = lane.levelStart + line.total;
+        advanceClock(lane.lastActive);
+        if (line.right) {
+            closeProblem(lane, lane.open->answers.size() == 1 ? Outcome::RightFirst : Outcome::RightLater, line.spent);
+            previousRight_ = &lane;
+        } else if (lane.open->answers.size() == kMostTries) {
+            closeProblem(lane, Outcome::GivenUp, line.spent);
+        }
+    }
+
+    // A lane kept answering after a pending menu return: it did not leave. Once one candidate is
+    // left, that one did.
+    void stayed(Lane& lane)
+    {
+        lane.returnPending = false;
+        Lane* last = nullptr;
+        int pending = 0;
+        for (Lane& other : lanes_)
+            if (other.returnPending) {
+                ++pending;
+                last = &other;
+            }
+        if (pending == 1) {
+            last->returnPending = false;
+            leaveLevel(*last);
+        }
+    }
+
+    // Nothing more tells which lane left: the first of them.
+    void settlePendingReturn()
+    {
+        Lane* leaving = nullptr;
+        for (Lane& lane : lanes_)
+            if (lane.returnPending) {
+                lane.returnPending = false;
+                if (!leaving)
+                    leaving = &lane;
+            }
+        if (leaving)
+            leaveLevel(*leaving);
+    }
+
+    void closeProblem(Lane& lane, Outcome outcome, std::int32_t seconds)
+    {
+        OpenProblem& open = *lane.open;
+        ProblemEntry entry;
+        entry.textStart = static_cast<std::uint32_t>(file_.text.size());
+        // Fields are at most kLongestField bytes (answerOf) and seconds at most half a day.
+        entry.textLength = static_cast<std::uint8_t>(open.text.size());
+        file_.text += open.text;
+        for (std::size_t i = 0; i < open.answers.size(); ++i) {
+            entry.answerLengths[i] = static_cast<std::uint8_t>(open.answers[i].size());
+            file_.text += open.answers[i];
+        }
+        entry.tries = static_cast<std::uint8_t>(open.answers.size());
+        entry.seconds = static_cast<std::uint16_t>(seconds);
+        entry.outcome = outcome;
+        lane.setProblems.push_back(entry);
+        lane.open.reset();
+    }
+
+    void leaveLevel(Lane& lane)
+    {
+        if (!lane.inLevel)
+            return;
+        if (lane.open)
+            closeProblem(lane, Outcome::Unfinished, lastSpentOf(lane));
+        lane.inLevel = false;
+        if (lane.setProblems.empty())
+            return;
+        SetEntry set;
+        const std::int64_t day = floorDivide(lane.levelStart, kSecondsPerDay);
+        set.day = static_cast<std::int32_t>((firstDay_ + days(day)).time_since_epoch().count());
+        set.startSecond = static_cast<std::int32_t>(lane.levelStart - day * kSecondsPerDay);
+        set.pupilStart = lane.pupilStart;
+        set.pupilLength = lane.pupilLength;
+        set.level = static_cast<std::uint8_t>(lane.level);
+        set.firstProblem = static_cast<std::uint32_t>(file_.problems.size());
+        set.problemCount = static_cast<std::uint32_t>(lane.setProblems.size());
+        file_.problems.insert(file_.problems.end(), lane.setProblems.begin(), lane.setProblems.end());
+        file_.sets.push_back(set);
+        lane.setProblems.clear();
+    }
+
+    // An open problem's seconds: those of its last answer line.
+    static std::int32_t lastSpentOf(const Lane& lane) { return lane.lastTotal - lane.open->shownAt; }
+
+    ReadingStorage& file_;
+    std::string_view fallbackPupil_;
+    sys_days firstDay_;
+    std::deque<Lane> lanes_; // a deque: lanes stay where they are while more are added
+    std::int64_t clock_;     // the latest time the lines so far tell, in seconds since midnight of the first day
+    bool clockSet_;
+    Lane* previousRight_ = nullptr; // the lane of a ○ on the line just before
+};
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+constexpr std::string_view kRecordExtension = ".rec"; // in any letter case
+
+} // namespace
+
+bool isRecordFileName(std::string_view name)
+{
+    return name.size() >= kRecordExtension.size() &&
+           std::equal(kRecordExtension.begin(), kRecordExtension.end(), name.end() - kRecordExtension.size(),
+                      [](char want, char c) { return want == asciiLower(c); });
+}
+
+std::string_view RecordFile::answer(const ProblemEntry& problem, int index) const
+{
+    std::size_t start = problem.textStart + problem.textLength;
+    for (int i = 0; i < index; ++i)
+        start += problem.answerLengths[static_cast<std::size_t>(i)];
+    return {text.data() + start, problem.answerLengths[static_cast<std::size_t>(index)]};
+}
+
+std::optional<RecordFileName> parseRecordFileName(std::string_view fileName)
+{
+    // <name>_mmdd_hhmm.rec
+    if (!isRecordFileName(fileName))
+        return std::nullopt;
+    const std::string_view stem = fileName.substr(0, fileName.size() - kRecordExtension.size());
+    if (stem.size() < 10 || stem[stem.size() - 5] != '_' || stem[stem.size() - 10] != '_')
+        return std::nullopt;
+    const std::string_view date = stem.substr(stem.size() - 9, 4), time = stem.substr(stem.size() - 4);
+    const auto month = number(date.substr(0, 2), 2), day = number(date.substr(2), 2);
+    const auto hour = number(time.substr(0, 2), 2), minute = number(time.substr(2), 2);
+    if (!month || !day || !hour || !minute || *month < 1 || *month > 12 || *day < 1 ||
+        *day > static_cast<int>(static_cast<unsigned>((year(2000) / *month / last).day())) || *hour > 23 ||
+        *minute > 59)
+        return std::nullopt;
+    return RecordFileName{stem.substr(0, stem.size() - 10), static_cast<unsigned>(*month), static_cast<unsigned>(*day),
+                          static_cast<unsigned>(*hour), static_cast<unsigned>(*minute)};
+}
+
+year_month_day dateOnOrBefore(unsigned month, unsigned day, year_month_day latest)
+{
+    for (int back = 0; back <= 8; ++back) {
+        const year_month_day date{latest.year() - years(back), std::chrono::month(month), std::chrono::day(day)};
+        if (date.ok() && sys_days(date) <= sys_days(latest))
+            return date;
+    }
+    return latest;
+}
+
+std::int32_t secondsAcrossMidnight(std::int32_t written)
+{
+    return written > kSecondsPerDay / 2 ? kSecondsPerDay - written : written;
+}
+
+std::string_view markOf(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::RightFirst: return "○";
+    case Outcome::RightLater: return "△";
+    case Outcome::GivenUp: return "×";
+    case Outcome::Unfinished: break;
+    }
+    return {};
+}
+
+RecordFile readRecordFile(std::string_view fileName, std::string_view bytes, year_month_day modified)
+{
+    auto storage = std::make_shared<ReadingStorage>();
+    ReadingStorage& file = *storage;
+    file.issues.empty = bytes.empty();
+    const std::optional<RecordFileName> name = parseRecordFileName(fileName);
+    file.issues.undated = !name;
+    const year_month_day firstDay = name ? dateOnOrBefore(name->month, name->day, modified) : modified;
+    std::optional<std::int32_t> startSecond;
+    if (name)
+        startSecond = static_cast<std::int32_t>(name->hour * 3600 + name->minute * 60);
+    std::string_view fallbackPupil = name ? name->namePart : fileName.substr(0, fileName.rfind('.'));
+
+    const std::string decoded = fromCp932(bytes);
+    Reader reader(file, fallbackPupil, sys_days(firstDay), startSecond);
+    for (const std::string_view line : splitRecordLines(decoded))
+        reader.take(line);
+    reader.finish();
+    // Exactly the room they need: a school's readings stay in memory together.
+    file.text.shrink_to_fit();
+    file.sets.shrink_to_fit();
+    file.problems.shrink_to_fit();
+    return RecordFile{file.text, file.sets, file.problems, file.issues, std::move(storage)};
+}
+
+} // namespace report

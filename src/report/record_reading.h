@@ -1,0 +1,122 @@
+#pragma once
+
+// How the report reads one learning-record file: which answer lines make one problem, which
+// problems make a set, at which level and on which date, and which parts of a file could not
+// be read. The result is compact, since a school keeps records of years: the texts of a file
+// (pupil names, problems, answers) lie one after another in one string.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace report {
+
+// How a problem ended, with the mark the drill shows for it.
+enum class Outcome : std::uint8_t {
+    RightFirst, // ○: right at the first try
+    RightLater, // △: right at the second or third try
+    GivenUp,    // ×: wrong at the third try
+    Unfinished, // left before it was done: the menu, another level or the end of the file; no mark
+};
+
+// One problem: a run of answer lines of one lane with the same problem text and the same
+// moment of showing. It ends at a ○, after three tries, or when its lane leaves the level.
+// Twelve bytes, as a school's records hold millions of them.
+struct ProblemEntry {
+    std::uint32_t textStart = 0; // the problem's text, then each answer, in RecordFile::text
+    std::uint8_t textLength = 0;
+    std::array<std::uint8_t, 3> answerLengths{};
+    std::uint16_t seconds = 0; // the last line's time spent: from the problem's showing to that answer
+    std::uint8_t tries = 0;    // 1 to 3
+    Outcome outcome = Outcome::Unfinished;
+};
+
+// The longest problem or answer an answer line may hold; the drill's hold a few dozen bytes at
+// most. A line with a longer one is not read as an answer line.
+inline constexpr std::size_t kLongestField = 255;
+
+// The problems a lane answered from one level start to leaving the level.
+struct SetEntry {
+    std::int32_t day = 0;         // the date of the level start, in days since 1970-01-01
+    std::int32_t startSecond = 0; // the time of the level start, in seconds since midnight
+    std::uint32_t pupilStart = 0; // the pupil's name in RecordFile::text
+    std::uint16_t pupilLength = 0;
+    std::uint8_t level = 0; // 1 to 10
+    std::uint32_t firstProblem = 0;
+    std::uint32_t problemCount = 0; // at least 1: a level left before any answer makes no set
+};
+
+// What could not be read in a file. Such parts are left out of every figure, and counted.
+struct FileIssues {
+    std::uint32_t brokenBytes = 0;   // lines holding bytes that are not code page 932
+    std::uint32_t unknownLines = 0;  // lines of no kind the drill writes, or with unreadable fields
+    std::uint32_t unplacedLines = 0; // answer lines with no level started before them
+    bool unreadable = false;         // the file could not be opened or read
+    bool empty = false;              // the file holds no byte
+    bool noHeader = false;           // no line names the pupil: the name comes from the file name
+    bool undated = false;            // the file name holds no date: the date comes from the file's time
+
+    // Lines left out of the figures.
+    std::uint32_t unreadLines() const { return brokenBytes + unknownLines + unplacedLines; }
+    bool any() const { return unreadLines() > 0 || unreadable || empty || noHeader || undated; }
+    bool operator==(const FileIssues&) const = default;
+};
+
+// The reading of one record file: views into storage that it shares, so that the readings of
+// a whole folder can lie in one block (the cache's) and copies cost nothing.
+struct RecordFile {
+    std::string_view text;
+    std::span<const SetEntry> sets; // in the order of their level starts
+    std::span<const ProblemEntry> problems;
+    FileIssues issues;
+    std::shared_ptr<const void> storage; // what text, sets and problems lie in
+
+    std::string_view pupil(const SetEntry& set) const { return {text.data() + set.pupilStart, set.pupilLength}; }
+    std::span<const ProblemEntry> problemsOf(const SetEntry& set) const
+    {
+        return problems.subspan(set.firstProblem, set.problemCount);
+    }
+    std::string_view problemText(const ProblemEntry& problem) const
+    {
+        return {text.data() + problem.textStart, problem.textLength};
+    }
+    // The answer typed at try 0, 1 or 2 (below problem.tries).
+    std::string_view answer(const ProblemEntry& problem, int index) const;
+};
+
+// Reads a record file's bytes. fileName (UTF-8, without folder) gives the date and the time of
+// the Start as <name>_<mmdd>_<hhmm>.REC; the year is the latest one that puts that day on or
+// before modified, the day the file was last written.
+RecordFile readRecordFile(std::string_view fileName, std::string_view bytes, std::chrono::year_month_day modified);
+
+// Whether a file name is that of a record file: it ends in .rec in any letter case (the copies
+// end in .dat).
+bool isRecordFileName(std::string_view name);
+
+// The date and time of the Start and the name part that a record file's name holds.
+struct RecordFileName {
+    std::string_view namePart;
+    unsigned month = 0, day = 0, hour = 0, minute = 0;
+};
+// Nothing unless the name is <name>_<mmdd>_<hhmm>.REC (the extension in any letter case) with a
+// real month, day, hour and minute.
+std::optional<RecordFileName> parseRecordFileName(std::string_view fileName);
+
+// The date with this month and day on or before latest, at most eight years back; the day of
+// latest itself when no such date exists (the 30th of February).
+std::chrono::year_month_day dateOnOrBefore(unsigned month, unsigned day, std::chrono::year_month_day latest);
+
+// A seconds field as the drill meant it. The first drills wrote a time that ran across
+// midnight as the magnitude of a negative number (a day less): 86390 for 10 seconds.
+std::int32_t secondsAcrossMidnight(std::int32_t written);
+
+// The mark the drill shows for an outcome: "○", "△", "×", or nothing for an unfinished problem.
+std::string_view markOf(Outcome outcome);
+
+} // namespace report

@@ -1,0 +1,94 @@
+#include "report/report_texts.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+using namespace std::chrono;
+
+std::string twoDigits(unsigned value)
+{
+    return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
+}
+
+year_month_day dateOf(std::int32_t day) { return year_month_day{sys_days(days(day))}; }
+
+} // namespace
+
+std::string levelTitle(int level) { return std::string(kLevelTitle) + std::to_string(level); }
+
+std::string dateText(std::int32_t day)
+{
+    const year_month_day date = dateOf(day);
+    return std::to_string(int(date.year())) + "/" + shortDateText(day);
+}
+
+std::string shortDateText(std::int32_t day)
+{
+    const year_month_day date = dateOf(day);
+    return twoDigits(unsigned(date.month())) + "/" + twoDigits(unsigned(date.day()));
+}
+
+std::string timeText(std::int32_t second)
+{
+    const auto s = static_cast<unsigned>(second);
+    return twoDigits(s / 3600) + ":" + twoDigits(s / 60 % 60) + ":" + twoDigits(s % 60);
+}
+
+std::string percentText(double share) { return std::to_string(static_cast<long>(std::floor(share * 100 + 0.5))) + "%"; }
+
+std::string decimalText(double value)
+{
+    const long tenths = static_cast<long>(std::floor(value * 10 + 0.5));
+    std::string text = std::to_string(tenths / 10);
+    if (tenths % 10 != 0) {
+        text += '.';
+        text += static_cast<char>('0' + tenths % 10);
+    }
+    return text;
+}
+
+std::string secondsText(double seconds) { return decimalText(seconds) + "秒"; }
+
+std::string pupilTitle(std::string_view name) { return name.empty() ? std::string(kNoName) : std::string(name); }
+
+std::string levelFiguresText(const LevelFigures& figures)
+{
+    if (figures.done == 0)
+        return {};
+    return std::to_string(figures.done) + "問\n○" + percentText(figures.rightFirstShare()) + "\n×" +
+           percentText(figures.givenUpShare()) + "\n" + secondsText(figures.medianSeconds);
+}
+
+std::string summaryLine(const ReadingTotals& totals)
+{
+    return "記録ファイル " + std::to_string(totals.files) + "、児童 " + std::to_string(totals.pupils) + " 人、問題 " +
+           std::to_string(totals.problems) + "、読めなかった行 " + std::to_string(totals.unreadLines) +
+           "、読めなかったファイル " + std::to_string(totals.unreadFiles);
+}
+
+std::string issuesText(const FileIssues& issues)
+{
+    std::string text;
+    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "、") + part; };
+    if (issues.unreadable)
+        add("読めないファイル");
+    if (issues.empty)
+        add("空のファイル");
+    if (issues.brokenBytes)
+        add("文字化けした行 " + std::to_string(issues.brokenBytes));
+    if (issues.unknownLines)
+        add("読めない行 " + std::to_string(issues.unknownLines));
+    if (issues.unplacedLines)
+        add("レベルの開始がない答え " + std::to_string(issues.unplacedLines));
+    if (issues.noHeader)
+        add("名前の行がない(ファイル名の名前を使用)");
+    if (issues.undated)
+        add("ファイル名に日付がない(ファイルの日付を使用)");
+    return text;
+}
+
+} // namespace report

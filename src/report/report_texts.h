@@ -1,0 +1,55 @@
+#pragma once
+
+// The report's texts and number formats, shared by its window, its CSV files and its page.
+
+#include "report/figures.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace report {
+
+inline constexpr std::string_view kReportTitle = "学習記録のまとめ";
+
+// Column titles and figure names.
+inline constexpr std::string_view kNameTitle = "名前";
+inline constexpr std::string_view kLastDayTitle = "最後の日";
+inline constexpr std::string_view kDoneTitle = "問題数";
+inline constexpr std::string_view kRightFirstTitle = "1回目で正解";
+inline constexpr std::string_view kGivenUpTitle = "あきらめ";
+inline constexpr std::string_view kSecondsTitle = "1問の秒数(中央値)";
+inline constexpr std::string_view kDateTitle = "日付";
+inline constexpr std::string_view kStartTitle = "開始時刻";
+inline constexpr std::string_view kLevelTitle = "レベル";
+inline constexpr std::string_view kMarksTitle = "せいせき";
+inline constexpr std::string_view kProblemTitle = "問題";
+inline constexpr std::string_view kTriesTitle = "回数";
+inline constexpr std::string_view kAnswerTitle = "答え";
+inline constexpr std::string_view kResultTitle = "結果";
+inline constexpr std::string_view kSecondsColumnTitle = "秒数";
+inline constexpr std::string_view kMissedTitle = "まちがえた回数";
+inline constexpr std::string_view kShownTitle = "出た回数";
+inline constexpr std::string_view kUnfinishedText = "途中";
+inline constexpr std::string_view kNoName = "(名前なし)";
+
+std::string levelTitle(int level);           // "レベル3"
+std::string dateText(std::int32_t day);      // "2024/12/11"
+std::string shortDateText(std::int32_t day); // "12/11"
+std::string timeText(std::int32_t second);   // "10:15:30"
+std::string percentText(double share);       // "75%": whole percent, halves up
+std::string secondsText(double seconds);     // "12秒", "12.5秒"
+// A number with at most one decimal place, rounded halves up, without a trailing ".0": "66.7", "12".
+std::string decimalText(double value);
+std::string pupilTitle(std::string_view name); // the name, or (名前なし)
+
+// The four figures of a level in one text, line by line: "20問", "○75%", "×5%", "12秒".
+std::string levelFiguresText(const LevelFigures& figures);
+
+// The summary of a reading in one line: files, pupils, problems, lines that could not be read.
+std::string summaryLine(const ReadingTotals& totals);
+
+// What could not be read in one file, in a few words; empty when nothing.
+std::string issuesText(const FileIssues& issues);
+
+} // namespace report

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "report/figures.h"
+#include "report/folder_reading.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ClassTableModel;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSvgWidget;
+class QTableView;
+class QTableWidget;
+class QTabWidget;
+class QThread;
+
+// The teacher's report: the class, one pupil, the problems, and what could not be read, for a
+// folder of record files, with a filter by dates and levels and the exports. The folder is read
+// on worker threads while the window shows the progress and can cancel.
+class ReportWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // cacheFolder: where readings are kept between openings; empty for none.
+    explicit ReportWindow(std::filesystem::path cacheFolder, QWidget* parent = nullptr);
+    ~ReportWindow() override;
+
+    // Reads the folder in the background; the figures follow when it is done. Nothing: the
+    // drill's record folder does not exist here, and the window says so.
+    void openFolder(const std::optional<std::filesystem::path>& folder);
+    bool reading() const { return busy_; }
+    const std::vector<report::FolderFile>& files() const;
+    report::Filter filter() const;
+
+    // The controls, for the window's tests.
+    QLabel* folderLabel = nullptr;
+    QPushButton* chooseFolderButton = nullptr;
+    QCheckBox* dateRangeCheck = nullptr;
+    QDateEdit* firstDateEdit = nullptr;
+    QDateEdit* lastDateEdit = nullptr;
+    std::array<QCheckBox*, report::kLevels + 1> levelChecks{}; // [1] to [10]
+    QPushButton* classCsvButton = nullptr;
+    QPushButton* problemsCsvButton = nullptr;
+    QPushButton* htmlButton = nullptr;
+    QTabWidget* tabs = nullptr;
+    QComboBox* sortFigureChoice = nullptr;
+    QTableView* classView = nullptr;
+    ClassTableModel* classModel = nullptr;
+    QComboBox* pupilChoice = nullptr;
+    QSvgWidget* shareChart = nullptr;
+    QSvgWidget* secondsChart = nullptr;
+    QTableWidget* setsTable = nullptr;
+    QTableWidget* pupilMissedTable = nullptr;
+    QTableWidget* classMissedTable = nullptr;
+    QTableWidget* issuesTable = nullptr;
+    QLabel* statusLabel = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QPushButton* cancelButton = nullptr;
+
+signals:
+    // The reading of a folder ended: read, cancelled, or the folder could not be listed.
+    void readingFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void chooseFolder();
+    void finishReading(const std::shared_ptr<const report::FolderReading>& reading);
+    void stopReading();
+    void setBusy(bool busy);
+    void showFigures();
+    void showPupil();
+    void showClassMissed();
+    void exportClassCsv();
+    void exportProblemsCsv();
+    void exportHtml();
+    // Asks where to save, then writes; says so when the file could not be written.
+    template <typename Write> void exportFile(const QString& title, const QString& suggestedName, Write write);
+
+    std::filesystem::path cacheFolder_;
+    std::filesystem::path folder_;
+    std::shared_ptr<const report::FolderReading> reading_; // the last folder read
+    QPointer<QThread> readingThread_;                      // reads, then writes the cache; ends itself
+    bool busy_ = false;                                    // reading: the figures are not there yet
+    bool classMissedShown_ = false;                        // the class's problems are counted for the figures shown
+    std::uint64_t generation_ = 0; // of the reading going on: a stopped one's results are dropped
+    std::atomic<bool> cancel_{false};
+};

@@ -1,0 +1,110 @@
+// The report's HTML page of the sample folder in a real browser (headless Chromium): the
+// screenshot shows the class table's cells in their colours and a dot for every point of every
+// pupil's charts, and printing gives one A4 page for the class and one for each pupil. The
+// screenshot stays in the test's working folder as report-page.png, for a person to look at.
+
+#include "report/colours.h"
+#include "report/folder_reading.h"
+#include "report/html_page.h"
+#include "report_pixels.h"
+#include "report_sample.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+
+namespace {
+
+// Chromium as a throw-away browser: its own empty profile, no network of its own, no sandbox
+// (the tests run as root in CI).
+bool runChromium(const QString& profile, const QStringList& output, const QString& page)
+{
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(chromium,
+                  QStringList{"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                              "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                              "--hide-scrollbars", "--user-data-dir=" + profile} +
+                      output + QStringList{QUrl::fromLocalFile(page).toString()});
+    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+class TestReportPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty())
+            QSKIP("chromium is not installed (scripts/test installs it)");
+        QVERIFY(dir.isValid());
+        const std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "records";
+        std::filesystem::create_directories(folder);
+        report_sample::writeSampleFolder(folder);
+        const report::FolderReading reading = report::readFolder(folder);
+        QCOMPARE(reading.files.size(), std::size_t(5));
+        page = dir.filePath(QStringLiteral("report.html"));
+        std::ofstream(page.toStdString(), std::ios::binary) << report::reportPage(reading.files, {}, "records");
+    }
+
+    void showsTheClassTableAndEveryChartPoint()
+    {
+        const QString shot = QDir::current().filePath(QStringLiteral("report-page.png"));
+        QFile::remove(shot);
+        // Tall enough for the whole page of three pupils.
+        QVERIFY(runChromium(dir.filePath(QStringLiteral("profile-screenshot")),
+                            {"--screenshot=" + shot, "--window-size=1000,3600"}, page));
+        const QImage image(shot);
+        QVERIFY(!image.isNull());
+
+        // One patch per cell of each band, and one in the legend.
+        constexpr int kCellPixels = 400;
+        QCOMPARE(patchesOf(image, report::shareBand(0.8).colour, kCellPixels), 2 + 1);
+        QCOMPARE(patchesOf(image, report::shareBand(0.2).colour, kCellPixels), 1 + 1);
+        QCOMPARE(patchesOf(image, report::shareBand(0.6).colour, kCellPixels), 1 + 1);
+        QCOMPARE(patchesOf(image, report::shareBand(1.0).colour, kCellPixels), 1 + 1);
+
+        // Each pupil has two charts; a dot per date and level: あきら level 1 on two dates and
+        // level 2 on one, さくら levels 1 and 2 on one, たけし level 3 on one.
+        QCOMPARE(patchesOf(image, report::levelColour(1)), 2 * (2 + 1));
+        QCOMPARE(patchesOf(image, report::levelColour(2)), 2 * (1 + 1));
+        QCOMPARE(patchesOf(image, report::levelColour(3)), 2 * 1);
+        QCOMPARE(patchesOf(image, report::levelColour(4)), 0);
+    }
+
+    void printsAPagePerPupil()
+    {
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        QVERIFY(runChromium(dir.filePath(QStringLiteral("profile-print")),
+                            {"--print-to-pdf=" + pdf, "--no-pdf-header-footer"}, page));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        // The page count of the PDF's page tree (its largest /Count), and each page's size: A4 is
+        // 595 x 842 points.
+        int pages = 0;
+        const QRegularExpression count(QStringLiteral("/Count (\\d+)"));
+        for (auto match = count.globalMatch(QString::fromLatin1(bytes)); match.hasNext();)
+            pages = std::max(pages, match.next().captured(1).toInt());
+        QCOMPARE(pages, 1 + 3);
+        QCOMPARE(int(bytes.count("/MediaBox [0 0 594.95996 841.91998]")), pages);
+    }
+
+private:
+    QTemporaryDir dir;
+    QString page;
+};
+
+QTEST_GUILESS_MAIN(TestReportPage)
+
+#include "test_report_page.moc"

@@ -1,0 +1,258 @@
+#include "records/cp932.h"
+#include "records/record_lines.h"
+#include "report/record_reading.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace report;
+using namespace std::chrono;
+
+namespace {
+
+std::string right(std::string_view problem, std::string_view typed, long total, long spent)
+{
+    return answerLine(std::string(problem) + " ", typed, true, total, spent);
+}
+std::string wrong(std::string_view problem, std::string_view typed, long total, long spent)
+{
+    return answerLine(std::string(problem) + " ", typed, false, total, spent);
+}
+
+// A record file as the drill writes it: code page 932, every line ended by CR LF.
+std::string fileOf(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += toCp932(line) + "\r\n";
+    return bytes;
+}
+
+std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+// Every set of a reading, one line each: date, time, level, pupil, then each problem with its
+// answers, mark ("-" when unfinished) and seconds.
+std::string summary(const RecordFile& file)
+{
+    std::string text;
+    for (const SetEntry& set : file.sets) {
+        const year_month_day date{sys_days(days(set.day))};
+        text += std::to_string(int(date.year())) + "/" + twoDigits(int(unsigned(date.month()))) + "/" +
+                twoDigits(int(unsigned(date.day()))) + " " + twoDigits(set.startSecond / 3600) + ":" +
+                twoDigits(set.startSecond / 60 % 60) + ":" + twoDigits(set.startSecond % 60) + " L" +
+                std::to_string(set.level) + " " + std::string(file.pupil(set)) + ":";
+        for (const ProblemEntry& problem : file.problemsOf(set)) {
+            text += " [" + std::string(file.problemText(problem)) + "]";
+            for (int i = 0; i < problem.tries; ++i)
+                text += (i ? "/" : " ") + std::string(file.answer(problem, i));
+            const std::string_view mark = markOf(problem.outcome);
+            text += " " + (mark.empty() ? std::string("-") : std::string(mark)) + std::to_string(problem.seconds);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+constexpr year_month_day kDecember15{2024y, December, 15d};
+
+RecordFile read(const std::vector<std::string>& lines, std::string_view name = "たろう_1211_1015.REC",
+                year_month_day modified = kDecember15)
+{
+    return readRecordFile(name, fileOf(lines), modified);
+}
+
+} // namespace
+
+TEST(RecordReading, ProblemsAreRunsOfAnswersToOneShowing)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string sets;
+    } cases[] = {
+        {"the drill's own example: a miss put right is △",
+         {headerLine("たろう"), levelStartLine(1, "10:15:30"), right("3.6 X 7 =", "25.2", 12, 12),
+          wrong("4.2 X 8 =", "3.36", 30, 17), right("4.2 X 8 =", "33.6", 41, 28), menuReturnLine("10:18:02")},
+         "2024/12/11 10:15:30 L1 たろう: [3.6 X 7 =] 25.2 ○12 [4.2 X 8 =] 3.36/33.6 △28\n"},
+        {"three misses give a problem up; the same text again is the next problem",
+         {headerLine("たろう"), levelStartLine(2, "10:15:30"), wrong("4.2 X 8 =", "3", 5, 5),
+          wrong("4.2 X 8 =", "3", 8, 8), wrong("4.2 X 8 =", "3", 11, 11), right("4.2 X 8 =", "33.6", 20, 7)},
+         "2024/12/11 10:15:30 L2 たろう: [4.2 X 8 =] 3/3/3 ×11 [4.2 X 8 =] 33.6 ○7\n"},
+        {"the same text after a ○ is a new problem",
+         {headerLine("たろう"), levelStartLine(1, "10:15:30"), right("3.6 X 7 =", "25.2", 9, 9),
+          right("3.6 X 7 =", "25.2", 15, 4)},
+         "2024/12/11 10:15:30 L1 たろう: [3.6 X 7 =] 25.2 ○9 [3.6 X 7 =] 25.2 ○4\n"},
+        {"the menu line's level 01 is not the set's level",
+         {headerLine("たろう"), levelStartLine(7, "10:16:00"), right("1.234 X 5.6 =", "6.9104", 40, 40),
+          menuReturnLine("10:17:00"), levelStartLine(3, "10:17:10"), right("12.3 X 456 =", "5608.8", 30, 30)},
+         "2024/12/11 10:16:00 L7 たろう: [1.234 X 5.6 =] 6.9104 ○40\n"
+         "2024/12/11 10:17:10 L3 たろう: [12.3 X 456 =] 5608.8 ○30\n"},
+        {"a problem left for the menu, for another level, or at the end of the file is unfinished",
+         {headerLine("たろう"), levelStartLine(1, "10:15:30"), wrong("3.6 X 7 =", "2", 12, 12),
+          menuReturnLine("10:16:00"), levelStartLine(2, "10:16:10"), wrong("4.5 X 6 =", "2", 12, 12),
+          wrong("4.5 X 6 =", "2", 15, 15), levelStartLine(3, "10:17:00"), wrong("12.3 X 456 =", "5", 9, 9)},
+         "2024/12/11 10:15:30 L1 たろう: [3.6 X 7 =] 2 -12\n"
+         "2024/12/11 10:16:10 L2 たろう: [4.5 X 6 =] 2/2 -15\n"
+         "2024/12/11 10:17:00 L3 たろう: [12.3 X 456 =] 5 -9\n"},
+        {"a level left before any answer makes no set",
+         {headerLine("たろう"), levelStartLine(5, "10:15:30"), menuReturnLine("10:15:40"),
+          levelStartLine(1, "10:15:50"), right("3.6 X 7 =", "25.2", 3, 3)},
+         "2024/12/11 10:15:50 L1 たろう: [3.6 X 7 =] 25.2 ○3\n"},
+        {"an apostrophe and a comma in the name and the answer stay as typed",
+         {headerLine("O'NEIL, K"), levelStartLine(1, "10:15:30"), wrong("3.6 X 7 =", "2','5", 4, 4),
+          right("3.6 X 7 =", "25.2", 9, 9)},
+         "2024/12/11 10:15:30 L1 O'NEIL, K: [3.6 X 7 =] 2','5/25.2 △9\n"},
+    };
+    for (const auto& c : cases) {
+        const RecordFile file = read(c.lines);
+        EXPECT_EQ(summary(file), c.sets) << c.what;
+        EXPECT_FALSE(file.issues.any()) << c.what;
+    }
+}
+
+TEST(RecordReading, ASetAcrossMidnightKeepsItsDayAndItsSeconds)
+{
+    // The first drills wrote a negative time as its magnitude: 10 seconds after midnight for a
+    // level started at 23:59:50 became 86390. Today's drill writes 10; both read as 10.
+    const RecordFile file =
+        read({headerLine("たろう"), levelStartLine(4, "23:59:50"), right("1.23 X 4.5 =", "5.535", 86390, 86390),
+              levelStartLine(5, "00:00:30"), right("1.23 X 4.5 =", "5.535", 8, 8)},
+             "たろう_1231_2359.REC", year_month_day{2025y, January, 3d});
+    EXPECT_EQ(summary(file), "2024/12/31 23:59:50 L4 たろう: [1.23 X 4.5 =] 5.535 ○10\n"
+                             "2025/01/01 00:00:30 L5 たろう: [1.23 X 4.5 =] 5.535 ○8\n");
+    EXPECT_EQ(secondsAcrossMidnight(10), 10);
+    EXPECT_EQ(secondsAcrossMidnight(86390), 10);
+    // A problem shown at 23:59:50 and answered at 00:00:10 and 00:00:20, by the first drills.
+    const RecordFile shownBefore =
+        read({headerLine("た"), levelStartLine(1, "23:59:00"), right("3.6 X 7 =", "25.2", 50, 50),
+              wrong("4.2 X 8 =", "3", 86330, 86380), right("4.2 X 8 =", "33.6", 86320, 86370)},
+             "た_1231_2358.REC", year_month_day{2025y, January, 1d});
+    EXPECT_EQ(summary(shownBefore), "2024/12/31 23:59:00 L1 た: [3.6 X 7 =] 25.2 ○50 [4.2 X 8 =] 3/33.6 △30\n");
+}
+
+TEST(RecordReading, TwoLanesInOneFileStayApart)
+{
+    // Two pupils typed the same name and pressed Start in the same minute: the lanes' lines
+    // interleave in the order of events. Lane A started level 1 at 10:15:30, lane B level 3 at
+    // 10:15:40; each line's seconds count from its own lane's level start.
+    const RecordFile file = read({
+        headerLine("たろう"),
+        headerLine("たろう"),
+        levelStartLine(1, "10:15:30"),
+        levelStartLine(3, "10:15:40"),
+        wrong("3.6 X 7 =", "2.52", 12, 12),    // A, 10:15:42
+        wrong("12.3 X 456 =", "56", 5, 5),     // B, 10:15:45
+        right("3.6 X 7 =", "25.2", 20, 20),    // A, 10:15:50
+        wrong("12.3 X 456 =", "560", 14, 14),  // B, 10:15:54
+        right("4.2 X 8 =", "33.6", 30, 8),     // A, 10:16:00
+        menuReturnLine("10:16:02"),            // A's set ends right after its ○
+        wrong("12.3 X 456 =", "5600", 25, 25), // B, given up
+        right("45.6 X 789 =", "35978.4", 40, 13),
+        menuReturnLine("10:16:25"), // B asked for the menu
+        levelStartLine(2, "10:16:30"),
+        right("23.4 X 5 =", "117", 6, 6),
+    });
+    EXPECT_EQ(summary(file), "2024/12/11 10:15:30 L1 たろう: [3.6 X 7 =] 2.52/25.2 △20 [4.2 X 8 =] 33.6 ○8\n"
+                             "2024/12/11 10:15:40 L3 たろう: [12.3 X 456 =] 56/560/5600 ×25 [45.6 X 789 =] "
+                             "35978.4 ○13\n"
+                             "2024/12/11 10:16:30 L2 たろう: [23.4 X 5 =] 117 ○6\n");
+    EXPECT_FALSE(file.issues.any());
+}
+
+TEST(RecordReading, AMenuReturnBetweenTwoLanesIsSettledByWhoGoesOn)
+{
+    // Lane A (level 1 from 10:00:00) and lane B (level 2 from 10:00:20) both have a problem open
+    // when a menu return comes; B goes on answering afterwards, so A left.
+    const RecordFile file = read(
+        {
+            headerLine("はな"), headerLine("はな"), levelStartLine(1, "10:00:00"), levelStartLine(2, "10:00:20"),
+            wrong("3.6 X 7 =", "2", 30, 30),                                // A, 10:00:30
+            wrong("23.4 X 5 =", "1", 15, 15),                               // B, 10:00:35
+            menuReturnLine("10:00:40"), right("23.4 X 5 =", "117", 25, 25), // B, 10:00:45
+            levelStartLine(1, "10:00:50"),                                  // A again
+            right("5.5 X 2 =", "11", 4, 4),                                 // A, 10:00:54
+        },
+        "はな_1211_1000.REC");
+    EXPECT_EQ(summary(file), "2024/12/11 10:00:00 L1 はな: [3.6 X 7 =] 2 -30\n"
+                             "2024/12/11 10:00:20 L2 はな: [23.4 X 5 =] 1/117 △25\n"
+                             "2024/12/11 10:00:50 L1 はな: [5.5 X 2 =] 11 ○4\n");
+}
+
+TEST(RecordReading, BrokenLinesAndBytesAreCountedAndLeftOut)
+{
+    std::string bytes =
+        fileOf({headerLine("たろう"), levelStartLine(1, "10:15:30"), right("3.6 X 7 =", "25.2", 12, 12)});
+    bytes += "'4.2 X 8 = ','33.6',\x81\x9B,2\x82\r\n"; // a lead byte with no second byte
+    bytes += "\xFF\xFE garbage\r\n";                   // bytes that start no character
+    bytes += fileOf({"where did this come from", "レベル11,'スタート','10:17:00'", "レベル02,'スタート','25:00:00'",
+                     "'4.2 X 8 = ','33.6',△,30,8'", "'4.2 X 8 = ','33.6',○,30'", right("5.5 X 2 =", "11", 40, 6)});
+    bytes += std::string(5, '\0') + "\r\n"; // a block a crash left zeroed
+    const RecordFile file = readRecordFile("たろう_1211_1015.REC", bytes, kDecember15);
+    EXPECT_EQ(summary(file), "2024/12/11 10:15:30 L1 たろう: [3.6 X 7 =] 25.2 ○12 [5.5 X 2 =] 11 ○6\n");
+    EXPECT_EQ(file.issues.brokenBytes, 2u);
+    EXPECT_EQ(file.issues.unknownLines, 6u);
+    EXPECT_EQ(file.issues.unreadLines(), 8u);
+}
+
+TEST(RecordReading, LinesThatHaveNoPlaceAreCountedAndLeftOut)
+{
+    // No level start: the answers belong to no level, and a menu return changes nothing.
+    const RecordFile noLevel =
+        read({headerLine("たろう"), right("3.6 X 7 =", "25.2", 12, 12), menuReturnLine("10:16:00")});
+    EXPECT_TRUE(noLevel.sets.empty());
+    EXPECT_EQ(noLevel.issues.unplacedLines, 1u);
+    // Seconds since the level start that run backwards cannot follow the answers before them.
+    const RecordFile backwards = read({headerLine("たろう"), levelStartLine(1, "10:15:30"),
+                                       right("3.6 X 7 =", "25.2", 50, 50), right("4.2 X 8 =", "33.6", 20, 5)});
+    EXPECT_EQ(backwards.issues.unplacedLines, 1u);
+    EXPECT_EQ(backwards.problems.size(), 1u);
+}
+
+TEST(RecordReading, WhatTheFileAndItsNameLack)
+{
+    EXPECT_TRUE(readRecordFile("たろう_1211_1015.REC", "", kDecember15).issues.empty);
+    // No header: the pupil is named after the file.
+    const RecordFile noHeader = read({levelStartLine(1, "10:15:30"), right("3.6 X 7 =", "25.2", 12, 12)});
+    EXPECT_TRUE(noHeader.issues.noHeader);
+    EXPECT_EQ(summary(noHeader), "2024/12/11 10:15:30 L1 たろう: [3.6 X 7 =] 25.2 ○12\n");
+    // No date in the name: the day the file was written.
+    const RecordFile undated =
+        read({headerLine("たろう"), levelStartLine(1, "10:15:30"), right("3.6 X 7 =", "25.2", 1, 1)}, "kopie.rec");
+    EXPECT_TRUE(undated.issues.undated);
+    EXPECT_EQ(summary(undated), "2024/12/15 10:15:30 L1 たろう: [3.6 X 7 =] 25.2 ○1\n");
+}
+
+TEST(RecordReading, TheNameGivesDayAndTimeAndTheFileTheYear)
+{
+    const struct {
+        const char* name;
+        bool dated;
+        unsigned month = 0, day = 0, hour = 0, minute = 0;
+    } names[] = {
+        {"TARO_1211_1435.REC", true, 12, 11, 14, 35},
+        {"taro_0229_0000.rec", true, 2, 29, 0, 0},
+        {"a_b_0101_2359.Rec", true, 1, 1, 23, 59},
+        {"_0101_0000.REC", true, 1, 1, 0, 0},
+        {"TARO_1311_1435.REC", false},
+        {"TARO_0230_1435.REC", false},
+        {"TARO_1211_2435.REC", false},
+        {"TARO_1211_1460.REC", false},
+        {"TARO_1211_1435.dat", false},
+        {"TARO.REC", false},
+        {"TARO-1211-1435.REC", false},
+    };
+    for (const auto& n : names) {
+        const auto parsed = parseRecordFileName(n.name);
+        ASSERT_EQ(parsed.has_value(), n.dated) << n.name;
+        if (parsed) {
+            EXPECT_EQ(std::tuple(parsed->month, parsed->day, parsed->hour, parsed->minute),
+                      std::tuple(n.month, n.day, n.hour, n.minute))
+                << n.name;
+        }
+    }
+    EXPECT_EQ(dateOnOrBefore(12, 11, {2025y, March, 1d}), (year_month_day{2024y, December, 11d}));
+    EXPECT_EQ(dateOnOrBefore(3, 1, {2025y, March, 1d}), (year_month_day{2025y, March, 1d}));
+    EXPECT_EQ(dateOnOrBefore(2, 29, {2025y, March, 1d}), (year_month_day{2024y, February, 29d}));
+    EXPECT_EQ(dateOnOrBefore(2, 30, {2025y, March, 1d}), (year_month_day{2025y, March, 1d}));
+}
