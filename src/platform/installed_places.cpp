@@ -1,0 +1,23 @@
+#include "platform/platform.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+std::optional<InstalledPlaces> QtPlatform::installedPlaces()
+{
+#ifdef MIRUTEKA_DESKTOP_ENTRY_FROM_BIN
+    // An install puts the drill's desktop entry into the share folder beside its bin folder; a
+    // drill that was built, or copied into a folder of its own, has none there.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(programFolder() / MIRUTEKA_DESKTOP_ENTRY_FROM_BIN, error))
+        return std::nullopt;
+    const auto folder = [](const QString& path) { return std::filesystem::path(path.toStdU16String()); };
+    return InstalledPlaces{
+        folder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) / MIRUTEKA_CONFIG_FOLDER,
+        std::filesystem::path(MIRUTEKA_SYSTEM_CONFIG_FOLDER),
+        folder(QDir::homePath()),
+    };
+#else
+    return std::nullopt;
+#endif
+}
