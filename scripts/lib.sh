@@ -3,9 +3,13 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Debian packages the drill needs to build, test and show its Japanese text.
+# Debian packages the drill needs to build, test, show its Japanese text and beep; the tests
+# of the beep start a sound server of their own.
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
-          fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev)
+          fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev
+          libcanberra-dev libcanberra-pulse sound-theme-freedesktop pulseaudio pulseaudio-utils)
+# What scripts/package needs beyond those: shlibdeps and the hardening flags, and the checkers.
+package_packages=(dpkg-dev lintian desktop-file-utils appstream)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
