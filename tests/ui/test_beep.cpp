@@ -31,8 +31,7 @@ struct FakeServer {
     int plays = 0;
     bool soundGone = false;
 
-    template <class F>
-    auto with(F f)
+    template <class F> auto with(F f)
     {
         std::lock_guard lock(mutex);
         return f(*this);
@@ -77,16 +76,21 @@ struct FakeBeeper {
     {
         server->answers = answers;
         server->hangs = hangs;
-        beeper = std::make_unique<Beeper>([s = server] { return std::make_unique<FakeSound>(s); },
-                                          [this] { ++bells; });
+        beeper = std::make_unique<Beeper>([s = server] { return std::make_unique<FakeSound>(s); }, [this] { ++bells; });
     }
     ~FakeBeeper()
     {
         server->letGo();
         beeper.reset();
     }
-    bool inPlay() { return server->with([](FakeServer& s) { return s.inPlay; }); }
-    int plays() { return server->with([](FakeServer& s) { return s.plays; }); }
+    bool inPlay()
+    {
+        return server->with([](FakeServer& s) { return s.inPlay; });
+    }
+    int plays()
+    {
+        return server->with([](FakeServer& s) { return s.plays; });
+    }
 
     std::shared_ptr<FakeServer> server = std::make_shared<FakeServer>();
     int bells = 0; // rung on the test's thread
