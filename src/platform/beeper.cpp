@@ -9,8 +9,8 @@ struct Beeper::State {
     std::condition_variable wake;
     bool pending = false; // a request waits
     bool stop = false;    // the beeper is gone
-    bool busy = true;     // inside the sound; the first thing the thread does is connect
-    bool answers = false; // the sound's last connect or play was heard
+    bool busy = false;    // inside the sound
+    bool answers = true;  // the sound's last play was heard, or none was tried yet
     Counts counts;
     std::thread thread;
 };
@@ -18,11 +18,8 @@ struct Beeper::State {
 void Beeper::serve(const std::shared_ptr<State>& state, const SoundMaker& makeSound)
 {
     std::unique_ptr<BeepSound> sound = makeSound();
-    bool answers = sound && sound->connect();
     std::unique_lock lock(state->mutex);
     for (;;) {
-        state->busy = false;
-        state->answers = answers;
         state->wake.wait(lock, [&] { return state->pending || state->stop; });
         if (state->stop)
             break;
@@ -30,9 +27,11 @@ void Beeper::serve(const std::shared_ptr<State>& state, const SoundMaker& makeSo
         state->busy = true;
         ++state->counts.taken;
         lock.unlock();
-        answers = sound && sound->play();
+        const bool heard = sound && sound->play();
         lock.lock();
-        if (answers)
+        state->busy = false;
+        state->answers = heard;
+        if (heard)
             ++state->counts.played;
     }
     lock.unlock();

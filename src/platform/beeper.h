@@ -3,7 +3,9 @@
 // The beep after a mark, played on a thread of its own. A sound server can stall its caller for
 // half a minute (a frozen server does), so only this thread ever touches the sound: the
 // user-interface thread posts a request and goes on at once. While the sound cannot answer
-// (no server, or the last beep still hangs) a beep rings the fallback bell right away instead.
+// (its last try failed, or the last beep still hangs) a beep rings the fallback bell right away
+// instead. The sound connects at the first beep, not at start-up, which stays as quick as
+// without it.
 
 #include <functional>
 #include <memory>
@@ -12,15 +14,14 @@
 class BeepSound {
 public:
     virtual ~BeepSound() = default;
-    virtual bool connect() = 0; // reach the sound system; false when nothing answers
-    virtual bool play() = 0;    // one beep, connecting first when needed; false when it was not heard
+    virtual bool play() = 0; // one beep, connecting first when needed; false when it was not heard
 };
 
 class Beeper {
 public:
     using SoundMaker = std::function<std::unique_ptr<BeepSound>()>;
 
-    // The sound is made and connected on the new thread; fallback rings on the poster's thread.
+    // The sound is made on the new thread; fallback rings on the poster's thread.
     Beeper(SoundMaker makeSound, std::function<void()> fallback);
     // Stops the thread. A beep that still hangs is left to finish on its own: the program
     // never waits for it.
@@ -39,7 +40,7 @@ public:
         int fallbacks = 0; // beeps rung by the fallback
     };
     Counts counts() const;
-    bool busy() const; // the thread is inside the sound (connecting or playing)
+    bool busy() const; // the thread is inside the sound
 
 private:
     struct State;

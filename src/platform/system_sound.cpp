@@ -13,7 +13,6 @@ namespace {
 // Queues the sound of the user's sound scheme and returns; Windows plays it on its own.
 class MessageBeepSound final : public BeepSound {
 public:
-    bool connect() override { return true; }
     bool play() override { return MessageBeep(MB_OK) != 0; }
 };
 
@@ -25,7 +24,19 @@ class CanberraSound final : public BeepSound {
 public:
     ~CanberraSound() override { disconnect(); }
 
-    bool connect() override
+    bool play() override
+    {
+        if (!connect())
+            return false;
+        const int result =
+            ca_context_play(context_, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "mark", nullptr);
+        if (result != CA_SUCCESS)
+            disconnect();
+        return result == CA_SUCCESS;
+    }
+
+private:
+    bool connect()
     {
         if (context_)
             return true;
@@ -42,18 +53,6 @@ public:
         return true;
     }
 
-    bool play() override
-    {
-        if (!connect())
-            return false;
-        const int result =
-            ca_context_play(context_, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "mark", nullptr);
-        if (result != CA_SUCCESS)
-            disconnect();
-        return result == CA_SUCCESS;
-    }
-
-private:
     void disconnect()
     {
         if (context_)

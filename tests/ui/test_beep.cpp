@@ -24,10 +24,9 @@ namespace {
 struct FakeServer {
     std::mutex mutex;
     std::condition_variable changed;
-    bool answers = true; // connects and plays succeed
+    bool answers = true; // plays are heard
     bool hangs = false;  // a play waits until the test lets it go
     bool inPlay = false;
-    int connects = 0;
     int plays = 0;
     bool soundGone = false;
 
@@ -49,13 +48,6 @@ public:
     ~FakeSound() override
     {
         server_->with([](FakeServer& s) { return s.soundGone = true; });
-    }
-    bool connect() override
-    {
-        return server_->with([](FakeServer& s) {
-            ++s.connects;
-            return s.answers;
-        });
     }
     bool play() override
     {
@@ -241,7 +233,6 @@ private slots:
     void aBeepReachesTheThreadAndPlays()
     {
         FakeBeeper fake;
-        QTRY_VERIFY(!fake.beeper->busy());
         fake.beeper->post();
         QTRY_COMPARE(fake.beeper->counts().played, 1);
         QCOMPARE(fake.beeper->counts().taken, 1);
@@ -251,7 +242,6 @@ private slots:
     void aHangingSoundNeverHoldsThePoster()
     {
         FakeBeeper fake(true, true);
-        QTRY_VERIFY(!fake.beeper->busy());
         fake.beeper->post();
         QTRY_VERIFY(fake.inPlay());
 
@@ -271,12 +261,17 @@ private slots:
     void withoutAServerTheBellRingsAndTheSoundIsTriedAgain()
     {
         FakeBeeper fake(false);
-        QTRY_VERIFY(!fake.beeper->busy());
+        // The first beep finds out.
         fake.beeper->post();
-        QCOMPARE(fake.bells, 1);
         QTRY_COMPARE(fake.beeper->counts().taken, 1);
         QTRY_VERIFY(!fake.beeper->busy());
-        QCOMPARE(fake.plays(), 1);
+        QCOMPARE(fake.bells, 0);
+        // From then on the bell rings at once, and the sound is tried again.
+        fake.beeper->post();
+        QCOMPARE(fake.bells, 1);
+        QTRY_COMPARE(fake.beeper->counts().taken, 2);
+        QTRY_VERIFY(!fake.beeper->busy());
+        QCOMPARE(fake.plays(), 2);
         QCOMPARE(fake.beeper->counts().played, 0);
 
         // The server comes back: the next beep still rings (its last try failed) and plays; the
@@ -294,7 +289,6 @@ private slots:
     void aBeeperGoesWithoutWaitingForAHangingSound()
     {
         FakeBeeper fake(true, true);
-        QTRY_VERIFY(!fake.beeper->busy());
         fake.beeper->post();
         QTRY_VERIFY(fake.inPlay());
         fake.beeper.reset(); // returns although the sound still hangs
@@ -306,7 +300,6 @@ private slots:
     void thePlatformsBeepReachesItsThread()
     {
         QtPlatform platform;
-        QTRY_VERIFY(!platform.beeper().busy());
         platform.beep();
         QTRY_COMPARE(platform.beeper().counts().taken, 1);
         QCOMPARE(platform.beeper().counts().posted, 1);
@@ -323,7 +316,6 @@ private slots:
         QVERIFY(monitor.started());
 
         SoundDrill drill;
-        QTRY_VERIFY(!drill.platform.beeper.busy());
         drill.check();
         QTRY_VERIFY_WITH_TIMEOUT(monitor.soundingSamples() > 100, 20000);
         QCOMPARE(drill.platform.beeper.counts().played, 1);
@@ -339,7 +331,6 @@ private slots:
         QVERIFY(server.start());
         qputenv("PULSE_SERVER", server.address().toUtf8());
         SoundDrill drill;
-        QTRY_VERIFY(!drill.platform.beeper.busy());
         drill.check();
         QTRY_COMPARE(drill.platform.beeper.counts().played, 1);
         QTRY_VERIFY(!drill.platform.beeper.busy());
