@@ -3,11 +3,16 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Debian packages the drill needs to build, test, show its Japanese text and beep; the tests
-# of the beep start a sound server of their own.
+# Debian packages the drill needs to build, test, show its Japanese text and beep.
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
           fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev
-          libcanberra-dev libcanberra-pulse sound-theme-freedesktop pulseaudio pulseaudio-utils)
+          libcanberra-dev sound-theme-freedesktop)
+# The tests of the beep play through a PulseAudio server of their own and record it with parec.
+# A desktop whose sound server is PipeWire keeps it (Debian's pulseaudio would take its place);
+# those two tests are skipped there.
+sound_test_packages=(libcanberra-pulse pulseaudio-utils)
+dpkg-query -W -f='${Status}' pipewire-pulse 2>/dev/null | grep -q "install ok installed" ||
+  sound_test_packages+=(pulseaudio)
 # What scripts/package needs beyond those: shlibdeps and the hardening flags, and the checkers.
 package_packages=(dpkg-dev lintian desktop-file-utils appstream)
 
