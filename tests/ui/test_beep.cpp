@@ -318,7 +318,8 @@ private slots:
         SoundDrill drill;
         drill.check();
         QTRY_VERIFY_WITH_TIMEOUT(monitor.soundingSamples() > 100, 20000);
-        QCOMPARE(drill.platform.beeper.counts().played, 1);
+        // The sound can reach the monitor before the play call has returned to the thread.
+        QTRY_COMPARE(drill.platform.beeper.counts().played, 1);
         QCOMPARE(drill.platform.bells, 0);
         qunsetenv("PULSE_SERVER");
     }
