@@ -3,10 +3,19 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Debian packages the drill and the report need to build, test and show their Japanese text
-# (qt6-svg-dev: the report's charts in its window).
+# Debian packages the drill and the report need to build, test, show their Japanese text and
+# beep (qt6-svg-dev: the report's charts in its window; libcanberra: the beep).
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n
-          fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev clang-format)
+          fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev clang-format
+          libcanberra-dev sound-theme-freedesktop)
+# The tests of the beep play through a PulseAudio server of their own and record it with parec.
+# A desktop whose sound server is PipeWire keeps it (Debian's pulseaudio would take its place);
+# those two tests are skipped there.
+sound_test_packages=(libcanberra-pulse pulseaudio-utils)
+dpkg-query -W -f='${Status}' pipewire-pulse 2>/dev/null | grep -q "install ok installed" ||
+  sound_test_packages+=(pulseaudio)
+# What scripts/package needs beyond those: shlibdeps and the hardening flags, and the checkers.
+package_packages=(dpkg-dev lintian desktop-file-utils appstream)
 
 # The Windows cross-build of the rules and their tests, run under Wine (scripts/windows-test):
 # the compiler, Wine, and GoogleTest's sources to build with that compiler.

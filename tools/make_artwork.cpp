@@ -1,4 +1,5 @@
-// Draws the drill's artwork and window icon and writes them as PNG files.
+// Draws the drill's artwork and window icon and writes them as PNG files, with the icon at the
+// sizes desktops ask for in hicolor/.
 //
 //   make_artwork <folder>
 //
@@ -758,26 +759,64 @@ const int kGreen = 2;
 const int kOlive = 3;
 const int kYellow = 11;
 
-// The window icon: "1.2" in green on a yellow square with an olive rim, drawn
-// pixel by pixel so it stays crisp at 16 × 16.
+// The window icon: "1.2" in green on a yellow square with an olive rim, set pixel by pixel so
+// that it stays crisp at 16 × 16.
+const std::array<const char*, 16> kIconPixels = {
+    "oooooooooooooooo", "oyyyyyyyyyyyyyyo", "oyyyyyyyyyyyyyyo", "oyyggyyyyygggyyo",
+    "oygggyyyyggyggyo", "oyyggyyyyyyyggyo", "oyyggyyyyyyyggyo", "oyyggyyyyyyggyyo",
+    "oyyggyyyyyggyyyo", "oyyggyyyyggyyyyo", "oyyggyyyyggyyyyo", "oyyggyggygggggyo",
+    "oyyggyggygggggyo", "oyyyyyyyyyyyyyyo", "oyyyyyyyyyyyyyyo", "oooooooooooooooo",
+};
+
 QImage drawIcon()
 {
-    const std::array<const char*, 16> pixels = {
-        "oooooooooooooooo", "oyyyyyyyyyyyyyyo", "oyyyyyyyyyyyyyyo", "oyyggyyyyygggyyo",
-        "oygggyyyyggyggyo", "oyyggyyyyyyyggyo", "oyyggyyyyyyyggyo", "oyyggyyyyyyggyyo",
-        "oyyggyyyyyggyyyo", "oyyggyyyyggyyyyo", "oyyggyyyyggyyyyo", "oyyggyggygggggyo",
-        "oyyggyggygggggyo", "oyyyyyyyyyyyyyyo", "oyyyyyyyyyyyyyyo", "oooooooooooooooo",
-    };
     QImage image(16, 16, QImage::Format_Indexed8);
     image.setColorTable(kClassicPalette);
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
-            const char cell = pixels[y][x];
+            const char cell = kIconPixels[y][x];
             image.setPixel(x, y, cell == 'o' ? kOlive : cell == 'y' ? kYellow : kGreen);
         }
     }
     return image;
 }
+
+// The icon at a desktop's size, from the same design: a rim of whole pixels, and each run of
+// green cells one block as wide wherever it stands, so that strokes of two cells come out
+// equally wide at sizes that are no multiple of 16 (22, 24). At multiples of 16 every cell is
+// a square of whole pixels. Nothing is smoothed, so no edge is blurred.
+QImage drawIconAt(int size)
+{
+    if (size == 16) {
+        return drawIcon().convertToFormat(QImage::Format_RGB32);
+    }
+    const int rim = std::max(1, int(std::lround(size / 16.0)));
+    const double cell = (size - 2.0 * rim) / 14; // the 14 cells inside the rim
+    const auto edge = [&](int k) { return rim + int(std::lround((k - 1) * cell)); };
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(kClassicPalette[kOlive]);
+    QPainter p(&image);
+    p.fillRect(rim, rim, size - 2 * rim, size - 2 * rim, QColor(kClassicPalette[kYellow]));
+    for (int y = 1; y < 15; ++y) {
+        for (int x = 1; x < 15;) {
+            if (kIconPixels[y][x] != 'g') {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (kIconPixels[y][end] == 'g') {
+                ++end;
+            }
+            p.fillRect(edge(x), edge(y), int(std::lround((end - x) * cell)), edge(y + 1) - edge(y),
+                       QColor(kClassicPalette[kGreen]));
+            x = end;
+        }
+    }
+    return image;
+}
+
+// The sizes of the icon that desktops ask for, each in hicolor/<size>x<size>.png.
+const std::array<int, 8> kDesktopIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 
 // Writes a 16 × 16 icon of kClassicPalette as a 4-bit .ico. Qt's own ico
 // writer stores 32-bit pixels and leaves the mask padding uninitialised, so
@@ -850,5 +889,13 @@ int main(int argc, char** argv)
     const QImage icon = drawIcon();
     ok = save(icon, folder, "icon.png") && ok;
     ok = save(icon, folder, "icon.ico") && ok;
+    if (!folder.mkpath(QStringLiteral("hicolor"))) {
+        std::fprintf(stderr, "make_artwork: cannot make %s/hicolor\n", argv[1]);
+        return 1;
+    }
+    for (const int size : kDesktopIconSizes) {
+        const QByteArray name = QStringLiteral("hicolor/%1x%1.png").arg(size).toLatin1();
+        ok = save(drawIconAt(size), folder, name.constData()) && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #include "app/form1.h"
 #include "app/form1_layout.h"
 #include "platform/platform.h"
-#include "records/config.h"
+#include "records/config_places.h"
 
 #include <string>
 
@@ -18,7 +18,7 @@ void Form1::Form_Load()
     platform_.randomize(std::uint32_t(std::stoi(minutes + seconds)));
 
     module1.RecordDrive = kDefaultRecordDrive;
-    const RecordConfig config = readRecordConfig(platform_.programFolder() / "RECDRV.DAT");
+    const RecordConfig config = loadRecordConfig(platform_.programFolder(), platform_.installedPlaces());
     module1.RecordDrive = config.recordDrive;
     module1.CopyFolder = config.copyFolder;
 

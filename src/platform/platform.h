@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/beeper.h"
 #include "platform/random.h"
+#include "records/config_places.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -37,6 +40,9 @@ public:
     void markPause();
 
     virtual std::filesystem::path programFolder() = 0;
+    // Where an installed drill looks for RECDRV.DAT after its own folder; nothing for a drill
+    // that was built or copied into a folder, which reads only the file beside itself.
+    virtual std::optional<InstalledPlaces> installedPlaces() { return std::nullopt; }
     virtual void quit() = 0;
 
 protected:
@@ -44,7 +50,7 @@ protected:
     virtual void sleepTillNextSecond() = 0;
 };
 
-// The real platform: system clock, Qt message boxes and the system beep.
+// The real platform: system clock, Qt message boxes and the desktop's beep.
 class QtPlatform final : public Platform {
 public:
     QtPlatform();
@@ -57,8 +63,10 @@ public:
     RandomSource& random() override { return random_; }
     void showMessage(const QString& text) override;
     bool askYesNo(const QString& text) override;
-    void beep() override;
+    void beep() override; // posts to the beeper: never waits for the sound
+    const Beeper& beeper() const { return beeper_; }
     std::filesystem::path programFolder() override;
+    std::optional<InstalledPlaces> installedPlaces() override;
     void quit() override;
 
 protected:
@@ -67,6 +75,7 @@ protected:
 private:
     SeededRandom random_;
     QWidget* dialogParent_ = nullptr;
+    Beeper beeper_;
 };
 
 // The title of every message box and the start of the window caption.

@@ -1,4 +1,5 @@
 #include "platform/platform.h"
+#include "platform/system_sound.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -16,7 +17,8 @@ void Platform::markPause()
     }
 }
 
-QtPlatform::QtPlatform() = default;
+// Where no sound server answers, the beep falls back to the display's bell.
+QtPlatform::QtPlatform() : beeper_(makeSystemSound, [] { QApplication::beep(); }) {}
 
 std::string QtPlatform::timeText() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString(); }
 
@@ -47,7 +49,7 @@ bool QtPlatform::askYesNo(const QString& text)
     return box.exec() == QMessageBox::Yes;
 }
 
-void QtPlatform::beep() { QApplication::beep(); }
+void QtPlatform::beep() { beeper_.post(); }
 
 std::filesystem::path QtPlatform::programFolder()
 {

@@ -41,12 +41,16 @@ RecordConfig parseRecordConfig(std::string_view bytes)
     return config;
 }
 
-RecordConfig readRecordConfig(const std::filesystem::path& file)
+std::optional<std::string> readConfigBytes(const std::filesystem::path& file)
 {
     try {
+        std::error_code error;
+        if (std::filesystem::is_directory(file, error)) {
+            return std::nullopt;
+        }
         std::ifstream in(file, std::ios::binary);
         if (!in) {
-            return {};
+            return std::nullopt;
         }
         std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (in.bad()) {
@@ -54,7 +58,16 @@ RecordConfig readRecordConfig(const std::filesystem::path& file)
             const std::size_t lastEnd = bytes.find_last_of("\r\n");
             bytes.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
         }
-        return parseRecordConfig(bytes);
+        return bytes;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+RecordConfig readRecordConfig(const std::filesystem::path& file)
+{
+    try {
+        return parseRecordConfig(readConfigBytes(file).value_or(std::string()));
     } catch (...) {
         return {};
     }

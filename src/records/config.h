@@ -4,6 +4,7 @@
 // the copy folder.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ struct RecordConfig {
 // last line may lack its end. Lines are used unchanged; a line that is not
 // there leaves its default, and lines after the second are ignored.
 RecordConfig parseRecordConfig(std::string_view bytes);
+
+// The file's bytes; nothing when it does not open or is a folder. A read broken off part
+// way keeps the lines that were read whole. Never throws.
+std::optional<std::string> readConfigBytes(const std::filesystem::path& file);
 
 // Reads the file; any failure (missing, unreadable, a folder) leaves what was
 // not read at its default. Never throws.

@@ -10,6 +10,17 @@ bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 } // namespace
 #endif
 
+bool isRelativeRecordText(std::string_view text)
+{
+#ifdef _WIN32
+    const std::filesystem::path path(std::u8string(text.begin(), text.end()));
+    return !path.has_root_name() && !path.has_root_directory();
+#else
+    const bool drive = text.size() >= 2 && isAsciiLetter(text[0]) && text[1] == ':';
+    return !drive && (text.empty() || (text[0] != '/' && text[0] != '\\'));
+#endif
+}
+
 std::optional<std::filesystem::path> resolveRecordPath(std::string_view text,
                                                        const std::filesystem::path& programFolder)
 {

@@ -7,6 +7,11 @@
 #include <optional>
 #include <string_view>
 
+// True when a folder text names its folder relative to another one: it has no root, and no
+// drive letter (which names a medium, here or missing). An empty text is relative: it names
+// the other folder itself.
+bool isRelativeRecordText(std::string_view text);
+
 // std::nullopt when the text cannot name a file here: it starts with a drive
 // letter and a colon ("A:\", "C:\KIROKU\", "A:x") on a system without drive
 // letters, so that the medium counts as missing and no file named "A:\..." is

@@ -69,17 +69,19 @@ std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::s
     return commandLine;
 }
 
-std::optional<std::filesystem::path> defaultRecordFolder(const std::filesystem::path& programFolder)
+std::optional<std::filesystem::path> defaultRecordFolder(const std::filesystem::path& programFolder,
+                                                         const std::optional<InstalledPlaces>& installed)
 {
-    const RecordConfig config = readRecordConfig(programFolder / "RECDRV.DAT");
+    const RecordConfig config = loadRecordConfig(programFolder, installed);
     return resolveRecordPath(config.recordDrive, programFolder);
 }
 
 int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& programFolder,
-                   const std::filesystem::path& cacheFolder, std::ostream& out, std::ostream& err)
+                   const std::filesystem::path& cacheFolder, std::ostream& out, std::ostream& err,
+                   const std::optional<InstalledPlaces>& installed)
 {
     const std::optional<std::filesystem::path> folder =
-        commandLine.folder ? std::optional(pathOf(*commandLine.folder)) : defaultRecordFolder(programFolder);
+        commandLine.folder ? std::optional(pathOf(*commandLine.folder)) : defaultRecordFolder(programFolder, installed);
     if (!folder) {
         err << "記録のフォルダがありません (RECDRV.DAT の1行目がこのコンピュータにないドライブを指しています)\n";
         return 1;

@@ -7,6 +7,8 @@
 // With any of the three options it writes those files and opens no window; without, it opens
 // the window on FOLDER. Without FOLDER it reads the record folder of the drill beside it.
 
+#include "records/config_places.h"
+
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -32,15 +34,19 @@ std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::s
 inline constexpr const char* kUsage = "使い方: miruteka-report [フォルダ] [--csv ファイル] [--problems-csv ファイル] "
                                       "[--html ファイル]";
 
-// The record folder of the RECDRV.DAT beside the program, by the drill's own rules; nothing
-// when it names a medium this system does not have (A:\ on Linux).
-std::optional<std::filesystem::path> defaultRecordFolder(const std::filesystem::path& programFolder);
+// The record folder the drill uses, by the drill's own rules: the RECDRV.DAT beside the program
+// and, for an installed program, the user's and the administrator's settings, then the home's
+// record folder. Nothing when it names a medium this system does not have (A:\ on Linux).
+std::optional<std::filesystem::path>
+defaultRecordFolder(const std::filesystem::path& programFolder,
+                    const std::optional<InstalledPlaces>& installed = std::nullopt);
 
 // Reads the folder and writes the files the command line names: the summary line goes to out,
 // and one line for each file that could not be read whole to err. Returns 0 when the folder
 // could be read (even with broken files in it), 1 when it could not or a file could not be
 // written.
 int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& programFolder,
-                   const std::filesystem::path& cacheFolder, std::ostream& out, std::ostream& err);
+                   const std::filesystem::path& cacheFolder, std::ostream& out, std::ostream& err,
+                   const std::optional<InstalledPlaces>& installed = std::nullopt);
 
 } // namespace report

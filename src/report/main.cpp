@@ -1,6 +1,7 @@
 // The teacher's report: a window by default, or files written from the command line with no
 // window at all (see report/command_line.h).
 
+#include "platform/installed_places.h"
 #include "report/command_line.h"
 #include "report/report_texts.h"
 #include "report/report_window.h"
@@ -91,7 +92,8 @@ int main(int argc, char* argv[])
         const auto commandLine = commandLineOf(argumentsOf(app));
         if (!commandLine)
             return kWrongOptions;
-        return report::runCommandLine(*commandLine, programFolder(), cacheFolder(), std::cout, std::cerr);
+        return report::runCommandLine(*commandLine, programFolder(), cacheFolder(), std::cout, std::cerr,
+                                      installedPlacesOf(programFolder()));
     }
 
     QApplication app(argc, argv);
@@ -101,7 +103,8 @@ int main(int argc, char* argv[])
     setUpJapanese(app);
     ReportWindow window(cacheFolder());
     window.show();
-    window.openFolder(commandLine->folder ? std::optional(pathOf(*commandLine->folder))
-                                          : report::defaultRecordFolder(programFolder()));
+    window.openFolder(commandLine->folder
+                          ? std::optional(pathOf(*commandLine->folder))
+                          : report::defaultRecordFolder(programFolder(), installedPlacesOf(programFolder())));
     return app.exec();
 }

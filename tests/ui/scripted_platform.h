@@ -45,6 +45,8 @@ public:
     std::function<void()> duringPause;
 
     std::filesystem::path programFolder() override { return folder_; }
+    std::optional<InstalledPlaces> installedPlaces() override { return installed; }
+    std::optional<InstalledPlaces> installed; // set: the drill runs as an installed one
     void quit() override { ++quits; }
     int quits = 0;
 
