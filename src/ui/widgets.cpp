@@ -1,5 +1,7 @@
 #include "ui/widgets.h"
 
+#include "ui/scale.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,38 +49,65 @@ void CommandButton::paintEvent(QPaintEvent*)
     qDrawWinButton(&painter, rect(), palette(), sunken, &face);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.setFont(font());
-    const QRect label = rect().translated(sunken ? QPoint(1, 1) : QPoint());
+    const QRect label = rect().translated(sunken ? QPoint(scaled(1), scaled(1)) : QPoint());
     painter.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, text());
     if (hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
-        focus.rect = rect().adjusted(4, 4, -4, -4);
+        focus.rect = rect().adjusted(scaled(4), scaled(4), -scaled(4), -scaled(4));
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 }
 
-Panel::Panel(QWidget* parent, bool framed) : QFrame(parent), client_(new PanelClient(this))
+Panel::Panel(QWidget* parent, bool framed) : QFrame(parent), client_(new PanelClient(this)), framed_(framed)
 {
     if (framed) {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        setLineWidth(kFrameWidth);
+        setLineWidth(scaled(kFrameWidth));
     }
     client_->setAutoFillBackground(false);
     client_->installEventFilter(this);
 }
 
+namespace {
+
+// A picture as it shows at the layout scale on a screen of the given pixel ratio. Decoded and
+// scaled when first painted, once for all panels that show it: the result panels are hidden at
+// start, so start-up decodes only the pictures in view.
+QPixmap shownPicture(const QString& resource, qreal pixelRatio)
+{
+    const double factor = layoutScale() * pixelRatio;
+    const QString key = resource + QLatin1Char('@') + QString::number(factor);
+    QPixmap shown;
+    if (QPixmapCache::find(key, &shown))
+        return shown;
+    shown.load(resource);
+    if (factor != 1.0) {
+        const QSize size = scaled(shown.size());
+        shown = shown.scaled(QSize(qRound(size.width() * pixelRatio), qRound(size.height() * pixelRatio)),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    shown.setDevicePixelRatio(pixelRatio);
+    QPixmapCache::insert(key, shown);
+    return shown;
+}
+
+} // namespace
+
 void Panel::setPicture(const QString& resource)
 {
-    // Decoded when first painted, once for all panels that show it: the result panels are
-    // hidden at start, so start-up decodes only the pictures in view.
-    static_cast<PanelClient*>(client_)->paintContent = [resource](QPainter& painter) {
-        QPixmap picture;
-        if (!QPixmapCache::find(resource, &picture)) {
-            picture.load(resource);
-            QPixmapCache::insert(resource, picture);
-        }
-        painter.drawPixmap(0, 0, picture);
+    QWidget* client = client_;
+    static_cast<PanelClient*>(client_)->paintContent = [resource, client](QPainter& painter) {
+        painter.drawPixmap(0, 0, shownPicture(resource, client->devicePixelRatioF()));
     };
+    client_->update();
+}
+
+void Panel::showAtScale()
+{
+    if (framed_)
+        setLineWidth(scaled(kFrameWidth));
+    client_->setGeometry(contentsRect());
     client_->update();
 }
 
@@ -101,12 +130,38 @@ Surface::Surface(QWidget* parent) : Panel(parent)
     client()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QImage Surface::screenImage() const
+{
+    const qreal pixelRatio = devicePixelRatioF();
+    const QSize size = contentsRect().size();
+    QImage image(qRound(size.width() * pixelRatio), qRound(size.height() * pixelRatio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
+    return image;
+}
+
+void Surface::beginDrawing(QPainter& painter)
+{
+    painter.begin(&image_);
+    painter.scale(layoutScale(), layoutScale());
+}
+
 void Surface::setBackColor(const QColor& color)
 {
     ::setBackColor(*this, color);
-    image_ = QImage(contentsRect().size(), QImage::Format_RGB32);
+    image_ = screenImage();
     image_.fill(color);
     client()->update();
+}
+
+void Surface::showAtScale()
+{
+    Panel::showAtScale();
+    QImage image = screenImage();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), image.deviceIndependentSize()), image_);
+    painter.end();
+    image_ = image;
 }
 
 void Surface::setSurfaceFont(const QFont& font)
@@ -117,7 +172,8 @@ void Surface::setSurfaceFont(const QFont& font)
 
 void Surface::roundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
 {
-    QPainter painter(&image_);
+    QPainter painter;
+    beginDrawing(painter);
     painter.setPen(foreColor_);
     painter.setBrush(fillStyle_ == Solid ? QBrush(fillColor_) : QBrush(Qt::NoBrush));
     // The outline runs on the pixels inside the box; the right and bottom edges stay outside.
@@ -128,7 +184,8 @@ void Surface::roundRect(int left, int top, int right, int bottom, int ellipseWid
 
 void Surface::print(const QString& text)
 {
-    QPainter painter(&image_);
+    QPainter painter;
+    beginDrawing(painter);
     painter.setFont(font_);
     painter.setPen(foreColor_);
     const QFontMetrics metrics(font_, &image_);
@@ -143,7 +200,8 @@ int Surface::textWidth(const QString& text) const { return QFontMetrics(font_, &
 
 void Surface::fillRect(int x1, int y1, int x2, int y2, const QColor& color)
 {
-    QPainter painter(&image_);
+    QPainter painter;
+    beginDrawing(painter);
     // The far corner lies just outside the filled area: (110, y) to (136, y + 26) fills 26 x 26.
     painter.fillRect(QRect(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)), color);
     client()->update();
