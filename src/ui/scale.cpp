@@ -6,6 +6,9 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 double currentScale = 1.0;
@@ -36,8 +39,9 @@ QRect scaled(const QRect& rect)
 QFont scaled(const QFont& font)
 {
     QFont onScreen = font;
+    // Rounded down, so that no text grows past its box: a font has whole pixel sizes only.
     if (font.pixelSize() > 0)
-        onScreen.setPixelSize(std::max(1, scaled(font.pixelSize())));
+        onScreen.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * currentScale + 1e-9))));
     return onScreen;
 }
 
@@ -49,10 +53,13 @@ void placeControl(QWidget& control, const QRect& layoutRect)
 
 void moveControl(QWidget& control, QPoint layoutPos)
 {
-    QRect layoutRect = control.property(kLayoutRect).toRect();
-    layoutRect.moveTopLeft(layoutPos);
-    control.setProperty(kLayoutRect, layoutRect);
-    control.move(scaled(layoutPos));
+    const QVariant placed = control.property(kLayoutRect);
+    if (!placed.isValid()) {
+        control.move(scaled(layoutPos));
+        return;
+    }
+    // Its corners scaled where it stands now: its size on the screen may differ by a pixel.
+    placeControl(control, QRect(layoutPos, placed.toRect().size()));
 }
 
 void setControlFont(QWidget& control, const QFont& layoutFont)

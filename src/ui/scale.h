@@ -20,7 +20,7 @@ int scaled(int length);
 QPoint scaled(QPoint point);
 QSize scaled(QSize size);
 QRect scaled(const QRect& rect);
-// A font at its pixel size on the screen.
+// A font at its pixel size on the screen, rounded down.
 QFont scaled(const QFont& font);
 
 // A control's place and font in layout units. The control keeps them, so that it can be shown
