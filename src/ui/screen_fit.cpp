@@ -47,15 +47,21 @@ public:
             rescaleWindow(window_);
         }
         window_.setFixedSize(scaled(kClientSize));
-        // A window's position is its frame's.
-        window_.move(fit.client.x - frame_.left, fit.client.y - frame_.top);
+        // Placed by its client area, which the window system keeps where it is put when it adds
+        // the frame round it; a position by the frame would be taken before the frame is known.
+        window_.setGeometry(fit.client.x, fit.client.y, fit.client.width, fit.client.height);
     }
 
 protected:
+    // The frame is known once the window system has made the window (its handle arrives), or,
+    // where a window manager adds it, by the time the window is first exposed.
     bool eventFilter(QObject*, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if ((type == QEvent::WinIdChange || type == QEvent::Move || type == QEvent::Show) && frameOf(window_) != frame_)
+        if (type == QEvent::WinIdChange && window_.windowHandle())
+            window_.windowHandle()->installEventFilter(this);
+        if ((type == QEvent::WinIdChange || type == QEvent::Expose || type == QEvent::Move) &&
+            frameOf(window_) != frame_)
             fit();
         return false;
     }
