@@ -126,42 +126,63 @@ bool Panel::eventFilter(QObject* watched, QEvent* event)
 
 Surface::Surface(QWidget* parent) : Panel(parent)
 {
-    static_cast<PanelClient*>(client())->paintContent = [this](QPainter& painter) { painter.drawImage(0, 0, image_); };
+    static_cast<PanelClient*>(client())->paintContent = [this](QPainter& painter) {
+        if (image_.isNull())
+            painter.fillRect(client()->rect(), backColor_);
+        else
+            painter.drawImage(0, 0, image_);
+    };
     client()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QImage Surface::screenImage() const
+const QImage& Surface::image() const
 {
-    const qreal pixelRatio = devicePixelRatioF();
-    const QSize size = contentsRect().size();
-    QImage image(qRound(size.width() * pixelRatio), qRound(size.height() * pixelRatio), QImage::Format_RGB32);
-    image.setDevicePixelRatio(pixelRatio);
-    return image;
+    // Made when first drawn into: until then the surface shows its back colour alone, and
+    // start-up spares filling an image of the whole client area.
+    if (image_.isNull()) {
+        const qreal pixelRatio = devicePixelRatioF();
+        const QSize size = contentsRect().size();
+        image_ = QImage(qRound(size.width() * pixelRatio), qRound(size.height() * pixelRatio), QImage::Format_RGB32);
+        image_.setDevicePixelRatio(pixelRatio);
+        image_.fill(backColor_);
+    }
+    return image_;
 }
 
 void Surface::beginDrawing(QPainter& painter)
 {
-    painter.begin(&image_);
+    painter.begin(const_cast<QImage*>(&image()));
     painter.scale(layoutScale(), layoutScale());
+}
+
+void Surface::drawn(const QRect& layoutRect)
+{
+    // A pixel more all round: shapes and text may reach a little past their box.
+    const QRect onScreen = scaled(layoutRect).adjusted(-1, -1, 1, 1);
+    changed_ |= onScreen;
+    client()->update(onScreen);
 }
 
 void Surface::setBackColor(const QColor& color)
 {
     ::setBackColor(*this, color);
-    image_ = screenImage();
-    image_.fill(color);
+    backColor_ = color;
+    if (!image_.isNull())
+        image_.fill(color);
+    changed_ = client()->rect();
     client()->update();
 }
 
 void Surface::showAtScale()
 {
     Panel::showAtScale();
-    QImage image = screenImage();
-    QPainter painter(&image);
+    if (image_.isNull())
+        return;
+    const QImage before = image_;
+    image_ = QImage();
+    QPainter painter(const_cast<QImage*>(&image()));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(0, 0), image.deviceIndependentSize()), image_);
-    painter.end();
-    image_ = image;
+    painter.drawImage(QRectF(QPointF(0, 0), image_.deviceIndependentSize()), before);
 }
 
 void Surface::setSurfaceFont(const QFont& font)
@@ -179,7 +200,7 @@ void Surface::roundRect(int left, int top, int right, int bottom, int ellipseWid
     // The outline runs on the pixels inside the box; the right and bottom edges stay outside.
     painter.drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), ellipseWidth / 2.0,
                             ellipseHeight / 2.0);
-    client()->update();
+    drawn(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
 }
 
 void Surface::print(const QString& text)
@@ -190,21 +211,27 @@ void Surface::print(const QString& text)
     painter.setPen(foreColor_);
     const QFontMetrics metrics(font_, &image_);
     painter.drawText(currentX_, currentY_ + metrics.ascent(), text);
+    drawn(QRect(currentX_, currentY_, metrics.horizontalAdvance(text), metrics.height()));
     // Like a printed line, the next print starts on the following line at the left margin.
     currentX_ = 0;
     currentY_ += metrics.height();
-    client()->update();
 }
 
-int Surface::textWidth(const QString& text) const { return QFontMetrics(font_, &image_).horizontalAdvance(text); }
+int Surface::textWidth(const QString& text) const { return QFontMetrics(font_, &image()).horizontalAdvance(text); }
 
 void Surface::fillRect(int x1, int y1, int x2, int y2, const QColor& color)
 {
     QPainter painter;
     beginDrawing(painter);
     // The far corner lies just outside the filled area: (110, y) to (136, y + 26) fills 26 x 26.
-    painter.fillRect(QRect(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)), color);
-    client()->update();
+    const QRect area(std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1));
+    painter.fillRect(area, color);
+    drawn(area);
 }
 
-void Surface::refresh() { client()->repaint(); }
+void Surface::refresh()
+{
+    // Only what was drawn since the last time: the controls on the rest stay as they are.
+    client()->repaint(changed_);
+    changed_ = QRect();
+}

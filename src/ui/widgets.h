@@ -86,16 +86,19 @@ public:
     // Keeps what the image shows, stretched to the new size until drawn again.
     void showAtScale() override;
 
-    const QImage& image() const { return image_; }
+    const QImage& image() const;
 
 private:
     friend class SurfaceCanvas;
-    // An image of the client area's size on the screen, in device pixels.
-    QImage screenImage() const;
     // Begins drawing into the image in layout units.
     void beginDrawing(QPainter& painter);
+    // Notes a rectangle drawn into, in layout units, to be shown.
+    void drawn(const QRect& layoutRect);
 
-    QImage image_;
+    // Of the client area's size on the screen, in device pixels; made when first needed.
+    mutable QImage image_;
+    QColor backColor_ = Qt::white;
+    QRect changed_; // drawn since the last refresh, in the client area's pixels
     QFont font_;
     QColor foreColor_ = Qt::black;
     QColor fillColor_ = Qt::black;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -165,6 +166,8 @@ private slots:
     void clicksLandOnTheKeyDrawnThere();
     void answerBoxInLayoutUnits_data() { scales_data(); }
     void answerBoxInLayoutUnits();
+    void markShowsDuringThePause_data() { scales_data(); }
+    void markShowsDuringThePause();
 };
 
 void TestFit::showsTheLayoutScaled_data()
@@ -295,6 +298,42 @@ void TestFit::answerBoxInLayoutUnits()
             qPrintable(
                 QStringLiteral("lane %1: ink ends at %2, the box starts at %3").arg(lane).arg(inkEnd).arg(box.x())));
     }
+}
+
+// The mark is on the screen while the pause holds everything else up: the surface shows what
+// was drawn at once, where it stands at the scale.
+void TestFit::markShowsDuringThePause()
+{
+    QFETCH(double, scale);
+    AtScale setting(scale);
+    DrillFixture drill;
+    Form1& form = *drill.form;
+    startEveryLane(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QImage screen;
+    drill.platform->duringPause = [&] {
+        if (screen.isNull())
+            screen = form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const int lane = 2;
+    for (const QChar key : pupilText(form.module1.slot(lane, answerSlot(1)))) {
+        if (key == u'.')
+            form.Command11[lane - 1]->click();
+        else
+            form.Command6[digitKeyIndex(lane - 1, key.digitValue())]->click();
+    }
+    form.Command5[lane - 1]->click();
+    QCOMPARE(form.module1.slot(lane, counterSlot()), 2.0f);
+
+    // The mark's square beside the expression: (110, 160) from the lane's band top, 26 wide.
+    const QRect mark = onScreen(QRect(kSurfaceOrigin + QPoint(110, bandTop(lane) + 160), QSize(26, 26)), scale);
+    int red = 0;
+    for (int y = mark.top(); y <= mark.bottom(); ++y)
+        for (int x = mark.left(); x <= mark.right(); ++x)
+            red += qRed(screen.pixel(x, y)) > 200 && qGreen(screen.pixel(x, y)) < 100;
+    QVERIFY2(red > mark.width() * mark.height() / 10, qPrintable(QStringLiteral("%1 red pixels").arg(red)));
 }
 
 QTEST_MAIN(TestFit)
