@@ -151,7 +151,8 @@ const QImage& Surface::image() const
 
 void Surface::beginDrawing(QPainter& painter)
 {
-    painter.begin(const_cast<QImage*>(&image()));
+    image(); // made if not yet
+    painter.begin(&image_);
     painter.scale(layoutScale(), layoutScale());
 }
 
@@ -180,7 +181,8 @@ void Surface::showAtScale()
         return;
     const QImage before = image_;
     image_ = QImage();
-    QPainter painter(const_cast<QImage*>(&image()));
+    image();
+    QPainter painter(&image_);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(QPointF(0, 0), image_.deviceIndependentSize()), before);
 }
