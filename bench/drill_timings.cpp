@@ -7,6 +7,7 @@
 #include "records/form2.h"
 #include "records/record_file.h"
 #include "records/record_lines.h"
+#include "ui/screen_fit.h"
 #include "ui_support.h"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ QString rightAnswer(float expected)
     return QString::fromLatin1(text, int(end - text));
 }
 
-void measureNextProblem(Table& table, Form1& form)
+void measureNextProblem(Table& table, Form1& form, const std::string& figure)
 {
     Module1& module1 = form.module1;
     startLane(form, 0, QStringLiteral("たろう"));
@@ -104,7 +105,7 @@ void measureNextProblem(Table& table, Form1& form)
             module1.slot(1, counterSlot()) = 0;
         samples.add(clickSeconds([&] { module1.NextProblem(); }));
     }
-    addHandler(table, "NextProblem + its drawing and refresh (levels 1–10)", samples);
+    addHandler(table, figure, samples);
 }
 
 void measureGenerator(Table& table)
@@ -247,7 +248,7 @@ void measureDrill(Table& table)
     table.section("Handlers (offscreen, scripted platform, pause returns at once; records on this disk)");
     {
         auto drill = shownDrill(false);
-        measureNextProblem(table, *drill->form);
+        measureNextProblem(table, *drill->form, "NextProblem + its drawing and refresh (levels 1–10)");
         measureGenerator(table);
         measureCheck(table, *drill->form, *drill->platform, "check, right answer (Command5_Click), no copy folder");
         measureStart(table, *drill->form, *drill->platform, "Start (Command19_Click), no copy folder");
@@ -257,6 +258,14 @@ void measureDrill(Table& table)
         auto drill = shownDrill(true);
         measureCheck(table, *drill->form, *drill->platform, "check, right answer, with a copy folder");
         measureStart(table, *drill->form, *drill->platform, "Start, with a copy folder");
+    }
+    {
+        // The window twice the layout's size, as a teacher's --scale=2 shows it.
+        chooseLayoutScale(ScaleSetting{2.0});
+        auto drill = shownDrill(false);
+        measureNextProblem(table, *drill->form, "NextProblem at scale 2");
+        drill.reset();
+        chooseLayoutScale(ScaleSetting{});
     }
     {
         DrillFixture files; // only for its fresh folder

@@ -1,8 +1,11 @@
-// The drill's start-up exactly as its main does it, ended once the window shows painted.
+// The drill's start-up exactly as its main does it, ended once the window shows painted. Takes
+// the drill's own options (--scale).
 #include "app/form1.h"
+#include "app/scale_setting.h"
 #include "first_paint.h"
 #include "platform/platform.h"
 #include "ui/application.h"
+#include "ui/screen_fit.h"
 
 #include <QApplication>
 
@@ -12,6 +15,7 @@ int main(int argc, char* argv[])
     setUpApplication(app);
 
     QtPlatform platform;
+    chooseLayoutScale(teachersScaleSetting(QApplication::arguments(), platform.programFolder()));
     Form1 form(platform);
     platform.setDialogParent(&form);
     FirstPaintReporter reporter(form);

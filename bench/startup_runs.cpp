@@ -1,5 +1,6 @@
 #include "startup_runs.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr double kStartupGoal = 1.2; // times the floor
 constexpr double kMemoryGoal = 1.3;
+constexpr double kLargeScaleGoal = 1.5; // start-up at scale 2, times the start-up at scale 1
 
 long long monotonicNanoseconds()
 {
@@ -57,7 +59,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts)
 
 // One run of a probe; nothing when it could not start or ended without reporting its paint.
 std::optional<ProbeRun> runProbe(const std::string& program, std::vector<std::string> environment,
-                                 const std::string& errorLog)
+                                 const std::string& errorLog, const std::string& option = {})
 {
     int output[2];
     if (pipe(output) != 0)
@@ -70,6 +72,8 @@ std::optional<ProbeRun> runProbe(const std::string& program, std::vector<std::st
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
 
     std::vector<std::string> arguments{program};
+    if (!option.empty())
+        arguments.push_back(option);
     auto argv = pointersTo(arguments);
     auto envp = pointersTo(environment);
 
@@ -121,21 +125,33 @@ struct ProbeFigures {
 void measureStartup(Table& table, const Screen& screen, int runs, const std::string& errorLog)
 {
     const std::vector<std::string> environment = probeEnvironment(screen);
-    ProbeFigures drill, floor;
-    // One unmeasured run each first, so both find the libraries and fonts in the page cache.
-    runProbe(DRILL_PROBE, environment, errorLog);
+    // The drill at the layout's own scale, then enlarged, as a teacher's --scale sets it.
+    struct Drill {
+        const char* option;
+        const char* name;
+        ProbeFigures figures;
+    };
+    std::array<Drill, 3> drills{
+        {{"--scale=1", "drill", {}}, {"--scale=1.5", "drill at scale 1.5", {}}, {"--scale=2", "drill at scale 2", {}}}};
+    ProbeFigures floor;
+    // One unmeasured run each first, so all find the libraries and fonts in the page cache.
+    for (const Drill& drill : drills)
+        runProbe(DRILL_PROBE, environment, errorLog, drill.option);
     runProbe(FLOOR_PROBE, environment, errorLog);
     for (int run = 0; run < runs; ++run) {
-        // Turns alternate which goes first, so neither always follows the other.
+        // Turns alternate which goes first, so none always follows another.
         if (run % 2 == 0) {
-            drill.add(runProbe(DRILL_PROBE, environment, errorLog));
+            for (Drill& drill : drills)
+                drill.figures.add(runProbe(DRILL_PROBE, environment, errorLog, drill.option));
             floor.add(runProbe(FLOOR_PROBE, environment, errorLog));
         } else {
             floor.add(runProbe(FLOOR_PROBE, environment, errorLog));
-            drill.add(runProbe(DRILL_PROBE, environment, errorLog));
+            for (auto drill = drills.rbegin(); drill != drills.rend(); ++drill)
+                drill->figures.add(runProbe(DRILL_PROBE, environment, errorLog, drill->option));
         }
     }
 
+    const ProbeFigures& drill = drills[0].figures;
     const std::string where = " (" + screen.name + ")";
     const std::string failed = "no run painted; see " + errorLog;
     table.section("Start-up" + where + ": exec to the first painted window, and peak memory");
@@ -148,6 +164,17 @@ void measureStartup(Table& table, const Screen& screen, int runs, const std::str
         table.addSingle("drill / floor, exec → painted (medians)", ratio, Unit::Ratio, startupGoal,
                         ratio <= kStartupGoal);
     }
+    for (std::size_t i = 1; i < drills.size(); ++i) {
+        const ProbeFigures& larger = drills[i].figures;
+        table.add(std::string(drills[i].name) + ": exec → painted", larger.painted, Unit::Seconds, "");
+        if (!larger.painted.empty() && !drill.painted.empty()) {
+            const double ratio = larger.painted.median() / drill.painted.median();
+            const bool scaleTwo = i + 1 == drills.size();
+            table.addSingle(std::string(drills[i].name) + " / drill, exec → painted (medians)", ratio, Unit::Ratio,
+                            scaleTwo ? "≤ " + formatValue(kLargeScaleGoal, Unit::Ratio) : "",
+                            scaleTwo ? std::optional<bool>(ratio <= kLargeScaleGoal) : std::nullopt);
+        }
+    }
     table.add("drill: exec → exit", drill.exited, Unit::Seconds, "");
     table.add("floor: exec → exit", floor.exited, Unit::Seconds, "");
     table.add("drill: peak memory (max RSS)", drill.peak, Unit::Mebibytes, memoryGoal + " floor");
@@ -156,6 +183,8 @@ void measureStartup(Table& table, const Screen& screen, int runs, const std::str
         const double ratio = drill.peak.median() / floor.peak.median();
         table.addSingle("drill / floor, peak memory (medians)", ratio, Unit::Ratio, memoryGoal, ratio <= kMemoryGoal);
     }
+    for (std::size_t i = 1; i < drills.size(); ++i)
+        table.add(std::string(drills[i].name) + ": peak memory (max RSS)", drills[i].figures.peak, Unit::Mebibytes, "");
     if (drill.painted.empty() || floor.painted.empty())
         table.addMissing("start-up" + where, failed, "");
 }

@@ -3,6 +3,7 @@
 #include "app/form1_layout.h"
 #include "platform/platform.h"
 #include "records/form2.h"
+#include "ui/scale.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -20,7 +21,7 @@ Form1::Form1(Platform& platform) : QWidget(nullptr), module1(platform, *this), p
     palette.setColor(QPalette::Window, Colors::kWindowBack);
     setPalette(palette);
     setAutoFillBackground(true);
-    setFont(fontFor(FontRole::Window));
+    setControlFont(*this, fontFor(FontRole::Window));
 
     buildControls();
     wireHandlers();

@@ -3,6 +3,7 @@
 #include "answer/keypad.h"
 #include "app/form1.h"
 #include "platform/platform.h"
+#include "ui/scale.h"
 #include "ui/touch.h"
 #include "ui/widgets.h"
 
@@ -188,11 +189,11 @@ QWidget* create(const ControlSpec& row, QWidget* parent)
 
 void dress(QWidget* widget, const ControlSpec& row, QPoint pos, QSize size)
 {
-    widget->setGeometry(QRect(pos, size));
+    placeControl(*widget, QRect(pos, size));
     if (row.back) {
         setBackColor(*widget, *row.back);
     }
-    widget->setFont(fontFor(row.font));
+    setControlFont(*widget, fontFor(row.font));
     widget->setVisible(row.visible);
 }
 
@@ -221,10 +222,10 @@ QString form1Caption()
 void buildForm1Controls(Form1& form)
 {
     form.Picture1 = new Surface(&form);
-    form.Picture1->setGeometry(QRect(kSurfacePos, kSurfaceSize));
+    placeControl(*form.Picture1, QRect(kSurfacePos, kSurfaceSize));
     form.Picture1->setBackColor(Colors::kSurfaceBack);
     form.Picture1->setSurfaceFont(fontFor(FontRole::Surface));
-    form.Picture1->client()->setFont(fontFor(FontRole::Window));
+    setControlFont(*form.Picture1->client(), fontFor(FontRole::Window));
 
     Registry controls;
     controls["Picture1"] = {form.Picture1};

@@ -1,6 +1,8 @@
 #include "app/form1.h"
+#include "app/scale_setting.h"
 #include "platform/platform.h"
 #include "ui/application.h"
+#include "ui/screen_fit.h"
 
 #include <QApplication>
 
@@ -10,6 +12,7 @@ int main(int argc, char* argv[])
     setUpApplication(app);
 
     QtPlatform platform;
+    chooseLayoutScale(teachersScaleSetting(QApplication::arguments(), platform.programFolder()));
     Form1 form(platform);
     platform.setDialogParent(&form);
     form.show();

@@ -2,14 +2,15 @@
 #include "app/form1_layout.h"
 #include "platform/platform.h"
 #include "records/config_places.h"
+#include "ui/scale.h"
+#include "ui/screen_fit.h"
 
 #include <string>
 
-// Start-up: size and place, seed chance from the clock, read RECDRV.DAT, place the lane panels.
+// Start-up: size and place (fitted to the screen), seed chance from the clock, read RECDRV.DAT, place the lane panels.
 void Form1::Form_Load()
 {
-    setFixedSize(kClientSize);
-    move(0, 0);
+    fitToScreen(*this);
 
     // The seed is the minutes and seconds of the time of day: mmss, 0 to 5959. Each is read from
     // the clock on its own; two readings that straddle a second change only the seed.
@@ -22,12 +23,12 @@ void Form1::Form_Load()
     module1.RecordDrive = config.recordDrive;
     module1.CopyFolder = config.copyFolder;
 
-    Picture1->move(kSurfacePos);
+    moveControl(*Picture1, kSurfacePos);
     for (int i = 0; i < kLaneCount; ++i) {
         const QPoint place(kPanelLeft, kPanelTop[i]);
-        Picture5[i]->move(place);
-        Picture7[i]->move(place);
-        Picture8[i]->move(place);
-        Picture9[i]->move(place);
+        moveControl(*Picture5[i], place);
+        moveControl(*Picture7[i], place);
+        moveControl(*Picture8[i], place);
+        moveControl(*Picture9[i], place);
     }
 }

@@ -1,6 +1,7 @@
 #include "problems/display.h"
 
 #include "ui/look.h"
+#include "ui/scale.h"
 #include "ui/widgets.h"
 
 #include <QLineEdit>
@@ -52,7 +53,7 @@ int drawProblem(Surface& surface, int lane, const QString& prompt, const QString
 
 void placeAnswerBox(QLineEdit& box, int lane, int expressionWidth)
 {
-    box.move(kExpression.x() + expressionWidth + kAnswerBoxGap, bandTop(lane) + kAnswerBoxTop);
+    moveControl(box, {kExpression.x() + expressionWidth + kAnswerBoxGap, bandTop(lane) + kAnswerBoxTop});
 }
 
 void colorAnswerBox(QLineEdit& box) { setBoxColor(box, Colors::kAnswerPink); }

@@ -4,6 +4,7 @@
 #include "records/record_folder.h"
 #include "records/record_paths.h"
 #include "ui/look.h"
+#include "ui/scale.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -42,9 +43,9 @@ const struct {
 
 void place(QWidget* control, const Place& where)
 {
-    control->setGeometry(where.rect);
+    placeControl(*control, where.rect);
     if (where.font)
-        control->setFont(fontOf(*where.font));
+        setControlFont(*control, fontOf(*where.font));
 }
 
 // Lines of a record file per paragraph of the text box. A paragraph costs the text box far
@@ -85,7 +86,7 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("記録を見る"));
-    setFont(fontOf(kLayout.window));
+    setControlFont(*this, fontOf(kLayout.window));
 
     // Created in tab order: File1, Text1, Command1.
     File1 = new QListWidget(this);
@@ -120,8 +121,8 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
 
 void Form2::Form_Load()
 {
-    resize(kClientSize);
-    move(0, 0);
+    resize(scaled(kClientSize));
+    move(parentWidget() ? parentWidget()->pos() : QPoint(0, 0));
 }
 
 void Form2::setFolder(const std::string& recordDrive, const std::filesystem::path& programFolder,

@@ -188,8 +188,9 @@ std::shared_ptr<const char> blockOf(const std::filesystem::path& file, std::uint
                                        [size](const char* block) { ::munmap(const_cast<char*>(block), size); });
 #else
     std::ifstream stream(file, std::ios::binary);
-    std::shared_ptr<char[]> block(new char[size]);
-    stream.read(block.get(), static_cast<std::streamsize>(size));
+    char* bytes = new char[size];
+    std::shared_ptr<const char> block(bytes, std::default_delete<const char[]>());
+    stream.read(bytes, static_cast<std::streamsize>(size));
     if (!stream || std::uint64_t(stream.gcount()) != size)
         return nullptr;
     return block;

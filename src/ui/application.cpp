@@ -1,11 +1,11 @@
 #include "ui/application.h"
 
 #include "ui/look.h"
+#include "ui/scaled_style.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStyleFactory>
 #include <QTranslator>
 
 static void loadArtwork()
@@ -18,7 +18,7 @@ void setUpApplication(QApplication& app)
 {
     loadArtwork();
     // Fusion keeps a button's bevel and shows its colour on every platform.
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(new ScaledStyle);
     installFontSubstitutes();
 
     auto* translator = new QTranslator(&app);

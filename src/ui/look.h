@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen/window_fit.h"
+
 #include <QColor>
 #include <QFont>
 #include <QSize>
@@ -21,11 +23,11 @@ inline const QColor kAnswerPink{255, 200, 200}; // answer box of a new problem
 inline const QColor kMarkRed{255, 0, 0};        // the mark after a check
 } // namespace Colors
 
-// The client area of the main window and of the records viewer over it: with its frame about
-// 1024 x 740, as the classroom screens expect.
-constexpr QSize kClientSize{1018, 715};
+// The client area of the main window and of the records viewer over it, in layout units: at
+// scale 1 with its frame about 1024 x 740, as the classroom screens of old expect.
+constexpr QSize kClientSize{kLayoutWidth, kLayoutHeight};
 
-// The fonts of the main window, by role.
+// The fonts of the main window, by role, in layout units: scaled() gives their size on the screen.
 enum class FontRole { Window, Surface, Title, ViewRecords, Large, Medium, MediumGothic, Small };
 QFont fontFor(FontRole role);
 

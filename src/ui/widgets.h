@@ -19,7 +19,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A panel with the standard sunken frame, two pixels wide. Its children stand on its client
+// A panel with the standard sunken frame, two layout pixels wide. Its children stand on its client
 // area, so their positions count from inside the frame; it may show a picture from the
 // client area's top-left corner (clipped at the frame), and it reports clicks on itself.
 class Panel : public QFrame {
@@ -29,7 +29,10 @@ public:
 
     explicit Panel(QWidget* parent, bool framed = true);
     QWidget* client() const { return client_; }
+    // The picture is drawn smoothly at the layout scale.
     void setPicture(const QString& resource);
+    // Shows the frame, and what the panel draws, at the current layout scale.
+    virtual void showAtScale();
 
 signals:
     void clicked();
@@ -40,11 +43,14 @@ protected:
 
 private:
     QWidget* client_;
+    bool framed_;
 };
 
 // The drawing surface: a framed panel whose client area keeps a persistent image. Drawing
 // goes into the image, as on a device context, and shows once the surface is refreshed.
-// The drawing state (colours, fill style, current position) stays between calls.
+// The drawing state (colours, fill style, current position) stays between calls. Positions,
+// sizes, the font and text widths are in layout units; the image holds the screen's pixels,
+// so that text and shapes are drawn at the size they show.
 class Surface : public Panel {
     Q_OBJECT
 public:
@@ -77,12 +83,22 @@ public:
     void fillRect(int x1, int y1, int x2, int y2, const QColor& color);
     // Shows the image now, not at the next turn of the event loop.
     void refresh();
+    // Keeps what the image shows, stretched to the new size until drawn again.
+    void showAtScale() override;
 
-    const QImage& image() const { return image_; }
+    const QImage& image() const;
 
 private:
     friend class SurfaceCanvas;
-    QImage image_;
+    // Begins drawing into the image in layout units.
+    void beginDrawing(QPainter& painter);
+    // Notes a rectangle drawn into, in layout units, to be shown.
+    void drawn(const QRect& layoutRect);
+
+    // Of the client area's size on the screen, in device pixels; made when first needed.
+    mutable QImage image_;
+    QColor backColor_ = Qt::white;
+    QRect changed_; // drawn since the last refresh, in the client area's pixels
     QFont font_;
     QColor foreColor_ = Qt::black;
     QColor fillColor_ = Qt::black;

@@ -1,4 +1,5 @@
 #include "records/config_places.h"
+#include "temp_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -101,15 +102,13 @@ class ConfigPlacesOnDisk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "places-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        ASSERT_FALSE(folder.path().empty());
+        root = folder.path();
         places = {root / "config", root / "etc", root / "home"};
         for (const auto& folder : {root / "bin", places.userConfigFolder, places.systemConfigFolder, places.homeFolder})
             std::filesystem::create_directories(folder);
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
-
+    TempFolder folder{"places"};
     std::filesystem::path root;
     InstalledPlaces places;
 };

@@ -6,6 +6,7 @@
 #include "report/report_texts.h"
 #include "report/svg_chart.h"
 #include "report_sample.h"
+#include "temp_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,14 +26,13 @@ class ReportFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "report-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        ASSERT_FALSE(temporary.path().empty());
+        root = temporary.path();
         folder = root / "records";
         fs::create_directory(folder);
         report_sample::writeSampleFolder(folder);
     }
-    void TearDown() override { fs::remove_all(root); }
+    TempFolder temporary{"report"};
 
     std::vector<FolderFile> sample() const
     {

@@ -1,0 +1,154 @@
+// The main window and the viewer on a 1366 x 768 screen whose windows get a frame of two pixels
+// from the window system: the window fits the screen, frame included, once the frame is known,
+// or shows at the teacher's scale; and where the teacher's setting comes from.
+
+#include "app/scale_setting.h"
+#include "records/form2.h"
+#include "ui/scale.h"
+#include "ui/screen_fit.h"
+#include "ui_support.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr int kFrame = 2;
+const QRect kScreen(0, 0, 1366, 768);
+
+// The windows built while it lives show as the setting asks, as at start-up; then the fit again.
+struct WithSetting {
+    explicit WithSetting(std::optional<double> scale) { chooseLayoutScale(ScaleSetting{scale}); }
+    ~WithSetting() { chooseLayoutScale(ScaleSetting{}); }
+};
+
+int at(int length, double scale) { return int(std::lround(length * scale)); }
+QRect onScreen(const QRect& rect, double scale)
+{
+    return QRect(QPoint(at(rect.left(), scale), at(rect.top(), scale)),
+                 QPoint(at(rect.left() + rect.width(), scale) - 1, at(rect.top() + rect.height(), scale) - 1));
+}
+
+} // namespace
+
+class TestScreenFit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void fillsTheScreenFrameIncluded();
+    void teachersScale_data();
+    void teachersScale();
+    void viewerOverTheMainWindow();
+    void teachersSetting_data();
+    void teachersSetting();
+};
+
+// The window is built before its frame is known and fits again once it is: every control ends up
+// at the scale the frame leaves room for.
+void TestScreenFit::fillsTheScreenFrameIncluded()
+{
+    WithSetting fit(std::nullopt);
+    DrillFixture drill;
+    Form1& form = *drill.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const double scale = double(768 - 2 * kFrame) / 715;
+    QCOMPARE(layoutScale(), scale);
+    const int width = at(1018, scale);
+    QCOMPARE(form.size(), QSize(width, 764));
+    QCOMPARE(form.frameGeometry(), QRect((1366 - width - 2 * kFrame) / 2, 0, width + 2 * kFrame, 768));
+
+    QCOMPARE(form.Picture1->geometry(), onScreen(QRect(8, 2, 1009, 713), scale));
+    QCOMPARE(form.Picture1->image().size(), form.Picture1->contentsRect().size());
+    QCOMPARE(form.Picture8[2]->geometry(), onScreen(QRect(8, 488, 761, 213), scale));
+    QCOMPARE(form.Picture6[1]->geometry(), onScreen(QRect(44, 420, 465, 41), scale));
+    QCOMPARE(form.Command6[12]->geometry(), onScreen(QRect(252, 0, 37, 37), scale));
+    QCOMPARE(form.Label1->font().pixelSize(), int(32 * scale));
+    QCOMPARE(form.Frame1[0]->font().pixelSize(), int(24 * scale));
+}
+
+void TestScreenFit::teachersScale_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QRect>("frame");
+    // Scale 1 at the corner, however much room is left; any other centred, but never off the
+    // screen's top or left.
+    QTest::newRow("1") << 1.0 << QRect(0, 0, 1018 + 4, 715 + 4);
+    QTest::newRow("0.8") << 0.8 << QRect((1366 - 818) / 2, (768 - 576) / 2, 818, 576);
+    QTest::newRow("1.5, larger than the screen") << 1.5 << QRect(0, 0, 1527 + 4, 1073 + 4);
+}
+
+void TestScreenFit::teachersScale()
+{
+    QFETCH(double, scale);
+    QFETCH(QRect, frame);
+    WithSetting setting(scale);
+    DrillFixture drill;
+    drill.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(drill.form.get()));
+    QCOMPARE(layoutScale(), scale);
+    QCOMPARE(drill.form->frameGeometry(), frame);
+    QCOMPARE(drill.form->Command19[0]->geometry(), onScreen(QRect(584, 112, 149, 45), scale));
+}
+
+// The viewer stands over the main window at the same size and scale.
+void TestScreenFit::viewerOverTheMainWindow()
+{
+    WithSetting fit(std::nullopt);
+    DrillFixture drill;
+    drill.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(drill.form.get()));
+    Form2 viewer(drill.form.get());
+    QCOMPARE(viewer.size(), drill.form->size());
+    QCOMPARE(viewer.pos(), drill.form->pos());
+    QCOMPARE(viewer.Command1->geometry(), onScreen(QRect(752, 4, 245, 65), layoutScale()));
+    QCOMPARE(viewer.Command1->font().pixelSize(), int(32 * layoutScale()));
+}
+
+void TestScreenFit::teachersSetting_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("settingsFile"); // none: no file
+    QTest::addColumn<double>("scale");            // 0: fit the screen
+
+    const QByteArray none;
+    QTest::newRow("nothing set: fit") << QStringList() << none << 0.0;
+    QTest::newRow("--scale=1.5") << QStringList{"--scale=1.5"} << none << 1.5;
+    QTest::newRow("--scale 2, among options of no meaning here")
+        << QStringList{"--other", "--scale", "2", "name"} << none << 2.0;
+    QTest::newRow("the file's line") << QStringList() << QByteArray("scale=1\r\n") << 1.0;
+    QTest::newRow("the file's line in its section") << QStringList() << QByteArray("[General]\nscale=0.8\n") << 0.8;
+    QTest::newRow("a file written with a byte-order mark")
+        << QStringList() << QByteArray("\xEF\xBB\xBFscale=1.25\r\n") << 1.25;
+    QTest::newRow("the option before the file") << QStringList{"--scale=fit"} << QByteArray("scale=1\n") << 0.0;
+    QTest::newRow("an option that is no setting leaves the file's")
+        << QStringList{"--scale=large"} << QByteArray("scale=1\n") << 1.0;
+    QTest::newRow("a comma is no decimal point") << QStringList() << QByteArray("scale=1,5\n") << 0.0;
+    QTest::newRow("out of range") << QStringList() << QByteArray("scale=9\n") << 0.0;
+    QTest::newRow("another key") << QStringList() << QByteArray("zoom=2\n") << 0.0;
+}
+
+void TestScreenFit::teachersSetting()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, settingsFile);
+    QFETCH(double, scale);
+
+    QTemporaryDir folder;
+    const std::filesystem::path programFolder(folder.path().toStdString());
+    if (!settingsFile.isNull())
+        writeFile(programFolder / "miruteka.ini", settingsFile.toStdString());
+    const ScaleSetting setting = teachersScaleSetting(QStringList{"miruteka"} + options, programFolder);
+    QCOMPARE(setting.scale.value_or(0.0), scale);
+}
+
+QTEST_MAIN(TestScreenFit)
+#include "test_screen_fit.moc"
