@@ -28,6 +28,9 @@ struct PlacesCase {
 
 TEST(ConfigPlaces, WhichFileIsReadAndWhatItsLinesName)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "only a drill installed from the Debian package has these places; the table is in Linux paths";
+#endif
     const PlacesCase cases[] = {
         {"built drill without a file: the record disk", false, {}, "A:\\", ""},
         {"built drill: the file beside it, lines as written",
@@ -115,6 +118,9 @@ protected:
 
 TEST_F(ConfigPlacesOnDisk, TheHomeRecordFolderIsMadeOnFirstUse)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "only a drill installed from the Debian package has these places; the table is in Linux paths";
+#endif
     const RecordConfig config = loadRecordConfig(root / "bin", places);
     EXPECT_EQ(config.recordDrive, (places.homeFolder / "miruteka-records" / "").string());
     EXPECT_TRUE(std::filesystem::is_directory(places.homeFolder / "miruteka-records"));

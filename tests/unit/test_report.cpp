@@ -456,6 +456,9 @@ TEST_F(ReportFolder, CommandLineFailsWithAMessage)
 
 TEST_F(ReportFolder, TheDefaultFolderIsTheDrills)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "drive letters are real on Windows: A:\\ names a folder there";
+#endif
     // Without RECDRV.DAT the drill writes to A:\, which is no folder here.
     EXPECT_EQ(defaultRecordFolder(root), std::nullopt);
     std::ofstream(root / "RECDRV.DAT", std::ios::binary) << "records/\r\n";
