@@ -1,15 +1,13 @@
 #include "report/class_table_model.h"
 
 #include "report/colours.h"
+#include "report/qt_text.h"
 #include "report/report_texts.h"
 
 #include <QBrush>
 #include <QColor>
 
 namespace {
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QColor qColor(report::Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
 

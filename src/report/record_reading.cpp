@@ -351,37 +351,40 @@ private:
     void answer(const AnswerLine& line)
     {
         const std::int32_t shownAt = line.total - line.spent;
-        std::vector<Lane*> continuing, fresh, possible;
+        // The best lane of each kind: [0] continues its problem, [1] has none open and answered
+        // last before this problem was shown, [2] is in a level at all. A lane of a better kind
+        // is one of the worse kinds too.
+        std::array<Lane*, 3> best{};
+        std::array<std::int64_t, 3> bestCost{};
         for (Lane& lane : lanes_) {
             if (!lane.inLevel || line.total < lane.lastTotal)
                 continue;
-            possible.push_back(&lane);
-            if (lane.open) {
-                if (lane.open->text == line.problem && lane.open->shownAt == shownAt)
-                    continuing.push_back(&lane);
-            } else if (shownAt >= lane.lastTotal) {
-                fresh.push_back(&lane);
-            }
+            const std::size_t kind = lane.open
+                                         ? (lane.open->text == line.problem && lane.open->shownAt == shownAt ? 0 : 2)
+                                         : (shownAt >= lane.lastTotal ? 1 : 2);
+            const std::int64_t cost = timeCost(lane, line.total);
+            for (std::size_t k = kind; k < best.size(); ++k)
+                if (!best[k] || cost < bestCost[k]) {
+                    best[k] = &lane;
+                    bestCost[k] = cost;
+                }
         }
-        const std::vector<Lane*>& choice = !continuing.empty() ? continuing : !fresh.empty() ? fresh : possible;
-        if (choice.empty()) {
+        Lane* const lane = best[0] ? best[0] : best[1] ? best[1] : best[2];
+        if (!lane) {
             ++file_.issues.unplacedLines;
             return;
         }
-        Lane& lane = nearestInTime(choice, line.total);
-        if (lane.returnPending)
-            stayed(lane);
-        record(lane, line, shownAt);
+        if (lane->returnPending)
+            stayed(*lane);
+        record(*lane, line, shownAt);
     }
 
-    Lane& nearestInTime(const std::vector<Lane*>& lanes, std::int32_t total) const
+    // How far the line's time, by this lane's level start, lies after the last time seen; a line
+    // earlier than the lines before it is hardly possible.
+    std::int64_t timeCost(const Lane& lane, std::int32_t total) const
     {
-        const auto cost = [&](const Lane* lane) {
-            const std::int64_t gap = lane->levelStart + total - clock_;
-            return gap >= -1 ? gap : -gap * 1000; // earlier than the last line seen: hardly possible
-        };
-        return **std::min_element(lanes.begin(), lanes.end(),
-                                  [&](const Lane* a, const Lane* b) { return cost(a) < cost(b); });
+        const std::int64_t gap = lane.levelStart + total - clock_;
+        return gap >= -1 ? gap : -gap * 1000;
     }
 
     void record(Lane& lane, const AnswerLine& line, std::int32_t shownAt)

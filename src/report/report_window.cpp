@@ -4,6 +4,7 @@
 #include "report/colours.h"
 #include "report/csv_export.h"
 #include "report/html_page.h"
+#include "report/qt_text.h"
 #include "report/report_texts.h"
 #include "report/svg_chart.h"
 
@@ -26,16 +27,11 @@
 #include <QTableWidget>
 #include <QThread>
 
-#include <chrono>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
 using report::FolderReading;
-
-QString qt(const std::string& text) { return QString::fromStdString(text); }
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QString pathText(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
 std::filesystem::path pathOf(const QString& text) { return std::filesystem::path(text.toStdU16String()); }

@@ -1,6 +1,7 @@
 #include "records/cp932.h"
 #include "records/record_lines.h"
 #include "report/record_reading.h"
+#include "report/report_texts.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -29,27 +30,22 @@ std::string fileOf(const std::vector<std::string>& lines)
     return bytes;
 }
 
-std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
-
 // Every set of a reading, one line each: date, time, level, pupil, then each problem with its
 // answers, mark ("-" when unfinished) and seconds.
 std::string summary(const RecordFile& file)
 {
     std::string text;
     for (const SetEntry& set : file.sets) {
-        const year_month_day date{sys_days(days(set.day))};
-        text += std::to_string(int(date.year())) + "/" + twoDigits(int(unsigned(date.month()))) + "/" +
-                twoDigits(int(unsigned(date.day()))) + " " + twoDigits(set.startSecond / 3600) + ":" +
-                twoDigits(set.startSecond / 60 % 60) + ":" + twoDigits(set.startSecond % 60) + " L" +
-                std::to_string(set.level) + " " + std::string(file.pupil(set)) + ":";
+        text.append(dateText(set.day)).append(" ").append(timeText(set.startSecond));
+        text.append(" L").append(std::to_string(set.level)).append(" ").append(file.pupil(set)).append(":");
         for (const ProblemEntry& problem : file.problemsOf(set)) {
-            text += " [" + std::string(file.problemText(problem)) + "]";
+            text.append(" [").append(file.problemText(problem)).append("]");
             for (int i = 0; i < problem.tries; ++i)
-                text += (i ? "/" : " ") + std::string(file.answer(problem, i));
+                text.append(i ? "/" : " ").append(file.answer(problem, i));
             const std::string_view mark = markOf(problem.outcome);
-            text += " " + (mark.empty() ? std::string("-") : std::string(mark)) + std::to_string(problem.seconds);
+            text.append(" ").append(mark.empty() ? "-" : mark).append(std::to_string(problem.seconds));
         }
-        text += "\n";
+        text.append("\n");
     }
     return text;
 }
