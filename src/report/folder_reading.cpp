@@ -11,6 +11,7 @@
 #include <thread>
 
 #ifndef _WIN32
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +27,7 @@ using namespace std::chrono;
 struct FileFacts {
     std::uint64_t size = 0;
     std::int64_t modified = 0;
-    year_month_day modifiedDate; // in local time
+    std::time_t modifiedTime = 0; // for the year rule, turned into a local date only for a file that is read
 };
 
 year_month_day localDate(std::time_t time)
@@ -82,14 +83,14 @@ public:
         if (error)
             return std::nullopt;
         const auto system = time_point_cast<system_clock::duration>(file_clock::to_sys(time));
-        return FileFacts{size, time.time_since_epoch().count(), localDate(system_clock::to_time_t(system))};
+        return FileFacts{size, time.time_since_epoch().count(), system_clock::to_time_t(system)};
 #else
         struct stat facts {};
         if (descriptor_ < 0 || ::fstatat(descriptor_, name.c_str(), &facts, 0) != 0 || !S_ISREG(facts.st_mode))
             return std::nullopt;
         return FileFacts{static_cast<std::uint64_t>(facts.st_size),
                          std::int64_t(facts.st_mtim.tv_sec) * 1'000'000'000 + facts.st_mtim.tv_nsec,
-                         localDate(facts.st_mtim.tv_sec)};
+                         facts.st_mtim.tv_sec};
 #endif
     }
 
@@ -133,23 +134,51 @@ public:
 #endif
     }
 
-    // The record files, sorted by name; nothing when the folder cannot be listed.
+    // The record files, sorted by name; nothing when the folder cannot be listed. A folder named
+    // like a record file is left out; any other entry is listed, and found unreadable if it is one.
     std::optional<std::vector<std::string>> recordFiles() const
     {
+        std::vector<std::string> names;
+#ifdef _WIN32
         std::error_code error;
         std::filesystem::directory_iterator entries(path_, error);
         if (error)
             return std::nullopt;
-        std::vector<std::string> names;
         for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
             const std::u8string name = entries->path().filename().u8string();
-            std::error_code unknown; // an entry that cannot be looked at is read, and found unreadable
+            std::error_code unknown;
             if (isRecordFileName(std::string_view(reinterpret_cast<const char*>(name.data()), name.size())) &&
                 !entries->is_directory(unknown))
                 names.emplace_back(name.begin(), name.end());
         }
         if (error)
             return std::nullopt;
+#else
+        // The entries' own types spare a look at each file; only links and entries of unknown type
+        // are looked at.
+        const int listing = descriptor_ < 0 ? -1 : ::dup(descriptor_);
+        DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
+        if (!entries) {
+            if (listing >= 0)
+                ::close(listing);
+            return std::nullopt;
+        }
+        ::rewinddir(entries);
+        errno = 0;
+        while (const dirent* entry = ::readdir(entries)) {
+            if (!isRecordFileName(entry->d_name) || entry->d_type == DT_DIR)
+                continue;
+            struct stat facts {};
+            if ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                ::fstatat(descriptor_, entry->d_name, &facts, 0) == 0 && S_ISDIR(facts.st_mode))
+                continue;
+            names.emplace_back(entry->d_name);
+        }
+        const bool listed = errno == 0;
+        ::closedir(entries);
+        if (!listed)
+            return std::nullopt;
+#endif
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -251,7 +280,7 @@ FolderReading readFolder(const std::filesystem::path& folderPath, const ReadOpti
             FolderFile& file = files[reading[r]];
             const std::optional<FileFacts>& fileFacts = facts[reading[r]];
             if (fileFacts && folder.contentsOf(file.name, fileFacts->size, bytes)) {
-                file.reading = readRecordFile(file.name, bytes, fileFacts->modifiedDate);
+                file.reading = readRecordFile(file.name, bytes, localDate(fileFacts->modifiedTime));
             } else {
                 file.reading = RecordFile{};
                 file.reading.issues.unreadable = true;

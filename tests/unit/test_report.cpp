@@ -17,6 +17,10 @@
 #include <thread>
 #include <unistd.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace fs = std::filesystem;
 using namespace report;
 
@@ -88,6 +92,25 @@ TEST_F(ReportFolder, ReadsTheRecordFilesOnly)
     EXPECT_EQ(files[4].reading.issues.brokenBytes, 1u);
     const ReadingTotals totals = readingTotals(files);
     EXPECT_EQ(summaryLine(totals), "記録ファイル 5、児童 3 人、問題 25、読めなかった行 1、読めなかったファイル 1");
+}
+
+// Entries named like record files that are not: a folder is left out; anything else that is no
+// regular file is listed as unreadable and never opened (a pipe would block the reading).
+TEST_F(ReportFolder, OnlyFilesAreReadAmongEntriesNamedLikeRecords)
+{
+    fs::create_directory(folder / "まとめ_0101_0000.REC");
+#ifdef _WIN32
+    GTEST_SKIP() << "links and pipes in a folder are a POSIX case";
+#else
+    fs::create_symlink(folder / "さくら_1202_1000.REC", folder / "りんく_1202_1000.REC");
+    fs::create_directory_symlink(folder / "まとめ_0101_0000.REC", folder / "りんく_0101_0000.REC");
+    ASSERT_EQ(::mkfifo((folder / "ぱいぷ_0101_0000.REC").c_str(), 0600), 0);
+    std::string listed;
+    for (const FolderFile& file : sample())
+        listed += file.name + (file.reading.issues.unreadable ? "(unreadable) " : " ");
+    EXPECT_EQ(listed, "あきら_1202_1000.REC あきら_1209_1000.REC こわれた_1204_0900.REC さくら_1202_1000.REC "
+                      "たけし_1203_1400.rec ぱいぷ_0101_0000.REC(unreadable) りんく_1202_1000.REC ");
+#endif
 }
 
 TEST_F(ReportFolder, ClassTableOfTheSample)
