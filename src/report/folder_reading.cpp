@@ -1,5 +1,6 @@
 #include "report/folder_reading.h"
 
+#include "records/record_folder.h"
 #include "report/reading_cache.h"
 
 #include <algorithm>

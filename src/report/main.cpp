@@ -5,12 +5,10 @@
 #include "report/command_line.h"
 #include "report/report_texts.h"
 #include "report/report_window.h"
+#include "ui/application.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QStandardPaths>
-#include <QTranslator>
 
 #include <cstdio>
 #include <iostream>
@@ -59,10 +57,7 @@ std::optional<report::CommandLine> commandLineOf(const std::vector<std::string>&
 // Japanese window texts, also in Qt's own dialogs (はい, キャンセル).
 void setUpJapanese(QApplication& app)
 {
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
+    installJapaneseQtTexts(app);
     // A Japanese face where one is installed under this name (Linux); elsewhere the system's own.
     QFont font = app.font();
     font.setFamilies({QStringLiteral("IPAPGothic"), font.family()});

@@ -2,6 +2,7 @@
 
 #include "records/cp932.h"
 #include "records/line_reader.h"
+#include "records/record_folder.h"
 #include "records/record_lines.h"
 
 #include <algorithm>
@@ -491,18 +492,9 @@ private:
     Lane* previousRight_ = nullptr; // the lane of a ○ on the line just before
 };
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-constexpr std::string_view kRecordExtension = ".rec"; // in any letter case
+constexpr std::size_t kExtensionLength = 4; // .rec, in any letter case
 
 } // namespace
-
-bool isRecordFileName(std::string_view name)
-{
-    return name.size() >= kRecordExtension.size() &&
-           std::equal(kRecordExtension.begin(), kRecordExtension.end(), name.end() - kRecordExtension.size(),
-                      [](char want, char c) { return want == asciiLower(c); });
-}
 
 std::string_view RecordFile::answer(const ProblemEntry& problem, int index) const
 {
@@ -517,7 +509,7 @@ std::optional<RecordFileName> parseRecordFileName(std::string_view fileName)
     // <name>_mmdd_hhmm.rec
     if (!isRecordFileName(fileName))
         return std::nullopt;
-    const std::string_view stem = fileName.substr(0, fileName.size() - kRecordExtension.size());
+    const std::string_view stem = fileName.substr(0, fileName.size() - kExtensionLength);
     if (stem.size() < 10 || stem[stem.size() - 5] != '_' || stem[stem.size() - 10] != '_')
         return std::nullopt;
     const std::string_view date = stem.substr(stem.size() - 9, 4), time = stem.substr(stem.size() - 4);

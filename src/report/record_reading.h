@@ -95,10 +95,6 @@ struct RecordFile {
 // before modified, the day the file was last written.
 RecordFile readRecordFile(std::string_view fileName, std::string_view bytes, std::chrono::year_month_day modified);
 
-// Whether a file name is that of a record file: it ends in .rec in any letter case (the copies
-// end in .dat).
-bool isRecordFileName(std::string_view name);
-
 // The date and time of the Start and the name part that a record file's name holds.
 struct RecordFileName {
     std::string_view namePart;

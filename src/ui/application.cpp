@@ -20,7 +20,11 @@ void setUpApplication(QApplication& app)
     // Fusion keeps a button's bevel and shows its colour on every platform.
     app.setStyle(new ScaledStyle);
     installFontSubstitutes();
+    installJapaneseQtTexts(app);
+}
 
+void installJapaneseQtTexts(QCoreApplication& app)
+{
     auto* translator = new QTranslator(&app);
     if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
