@@ -301,7 +301,8 @@ void ReportWindow::openFolder(const std::optional<std::filesystem::path>& folder
             },
             Qt::QueuedConnection);
     };
-    readingThread_ = QThread::create([this, generation, folder = folder_, options] {
+    figuresShown_ = std::make_shared<QSemaphore>();
+    readingThread_ = QThread::create([this, generation, folder = folder_, options, shown = figuresShown_] {
         const auto reading = std::make_shared<const FolderReading>(report::readFolder(folder, options));
         QMetaObject::invokeMethod(
             this,
@@ -310,7 +311,8 @@ void ReportWindow::openFolder(const std::optional<std::filesystem::path>& folder
                     finishReading(reading);
             },
             Qt::QueuedConnection);
-        // The figures are on their way; the cache for the next opening is written meanwhile.
+        // The cache for the next opening, once the figures show.
+        shown->acquire();
         report::keepInCache(folder, options, *reading);
     });
     // The thread ends itself once the cache is written; the window waits for it only when it
@@ -328,6 +330,7 @@ void ReportWindow::stopReading()
         return;
     cancel_ = true;
     ++generation_;
+    figuresShown_->release();
     readingThread_->wait();
     readingThread_ = nullptr;
     setBusy(false);
@@ -363,6 +366,7 @@ void ReportWindow::finishReading(const std::shared_ptr<const FolderReading>& rea
         break;
     }
     }
+    figuresShown_->release();
     emit readingFinished();
 }
 

@@ -128,6 +128,19 @@ private slots:
         QCOMPARE(window->issuesTable->item(1, 1)->text(), QStringLiteral("文字化けした行 1"));
     }
 
+    void keepsTheReadingsForTheNextOpening()
+    {
+        const std::filesystem::path cache = report::cacheFileFor(pathOf(dir, "cache"), pathOf(dir, "records"));
+        std::filesystem::remove(cache);
+        window->openFolder(pathOf(dir, "records"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
+        // Written once the figures show, while the window stays open.
+        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(cache), 10000);
+        report::ReadOptions withCache;
+        withCache.cacheFile = cache;
+        QCOMPARE(report::readFolder(pathOf(dir, "records"), withCache).filesRead, std::size_t(0));
+    }
+
     void sortsByAnyColumn()
     {
         window->openFolder(pathOf(dir, "records"));
