@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
@@ -28,6 +29,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -251,16 +253,31 @@ int main(int argc, char* argv[])
     table.add("its processor time (all threads)", cliProcessor, Unit::Seconds, "");
     table.add("its peak memory (max RSS)", cliPeak, Unit::Mebibytes, memoryGoal, met(cliPeak, kMemoryGoal));
 
-    // What any check of a cache keyed by size and time costs here: one look at every file.
-    table.section("The floor: listing the folder and looking at every file's size and time, one thread");
-    table.add("list and stat every file",
-              timed(runs,
-                    [&] {
-                        struct stat facts {};
-                        for (const auto& entry : fs::directory_iterator(folder))
-                            ::stat(entry.path().c_str(), &facts);
-                    }),
-              Unit::Seconds, "");
+    // What any check of a cache keyed by size and time costs here: one look at every file, named
+    // relative to the open folder, on one thread and then on two.
+    const auto listAndStat = [&](unsigned threads) {
+        std::vector<std::string> names;
+        const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        DIR* entries = ::fdopendir(::dup(descriptor));
+        while (const dirent* entry = ::readdir(entries))
+            names.emplace_back(entry->d_name);
+        ::closedir(entries);
+        std::vector<std::thread> others;
+        const auto statEvery = [&](unsigned first) {
+            struct stat facts {};
+            for (std::size_t i = first; i < names.size(); i += threads)
+                ::fstatat(descriptor, names[i].c_str(), &facts, 0);
+        };
+        for (unsigned t = 1; t < threads; ++t)
+            others.emplace_back(statEvery, t);
+        statEvery(0);
+        for (std::thread& thread : others)
+            thread.join();
+        ::close(descriptor);
+    };
+    table.section("The floor: listing the folder and looking at every file's size and time");
+    table.add("list, then stat every file on one thread", timed(runs, [&] { listAndStat(1); }), Unit::Seconds, "");
+    table.add("list, then stat every file on two threads", timed(runs, [&] { listAndStat(2); }), Unit::Seconds, "");
 
     std::cerr << "report bench: the figures and files...\n";
     report::ReadOptions withCache;

@@ -99,8 +99,8 @@ private:
     // Released once the reading's figures show or the reading is stopped: the cache is written
     // only then, so that writing it does not slow the figures down.
     std::shared_ptr<QSemaphore> figuresShown_;
-    bool busy_ = false;                                    // reading: the figures are not there yet
-    bool classMissedShown_ = false;                        // the class's problems are counted for the figures shown
-    std::uint64_t generation_ = 0; // of the reading going on: a stopped one's results are dropped
+    bool busy_ = false;             // reading: the figures are not there yet
+    bool classMissedShown_ = false; // the class's problems are counted for the figures shown
+    std::uint64_t generation_ = 0;  // of the reading going on: a stopped one's results are dropped
     std::atomic<bool> cancel_{false};
 };
