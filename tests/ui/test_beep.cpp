@@ -167,20 +167,11 @@ private:
 };
 
 // A scripted platform whose beep goes to a real beeper with the desktop's sound.
-class SoundPlatform final : public Platform {
+class SoundPlatform final : public ForwardingPlatform {
 public:
-    explicit SoundPlatform(ScriptedPlatform& inner) : inner_(inner) {}
+    using ForwardingPlatform::ForwardingPlatform;
 
-    std::string timeText() override { return inner_.timeText(); }
-    std::string dateText() override { return inner_.dateText(); }
-    double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
-    void randomize(std::uint32_t seed) override { inner_.randomize(seed); }
-    RandomSource& random() override { return inner_.random(); }
-    void showMessage(const QString& text) override { inner_.showMessage(text); }
-    bool askYesNo(const QString& text) override { return inner_.askYesNo(text); }
     void beep() override { beeper.post(); }
-    std::filesystem::path programFolder() override { return inner_.programFolder(); }
-    void quit() override { inner_.quit(); }
 
     int bells = 0;
     Beeper beeper{makeSystemSound, [this] { ++bells; }};
@@ -191,9 +182,6 @@ protected:
         ++inner_.pauses;
         inner_.advance(std::floor(inner_.now()) + 1 - inner_.now());
     }
-
-private:
-    ScriptedPlatform& inner_;
 };
 
 // Lane 1 started at level 1 on the sound platform; check() answers its problem (and so beeps).

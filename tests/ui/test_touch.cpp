@@ -167,15 +167,10 @@ QPoint bareSpot(QWidget* area)
 
 // The scripted platform with real, modal message boxes, so that a test can try to act in the
 // window while one is open. The box closes itself once the test's action has run.
-class ModalBoxPlatform final : public Platform {
+class ModalBoxPlatform final : public ForwardingPlatform {
 public:
-    explicit ModalBoxPlatform(ScriptedPlatform& inner) : inner_(inner) {}
+    using ForwardingPlatform::ForwardingPlatform;
 
-    std::string timeText() override { return inner_.timeText(); }
-    std::string dateText() override { return inner_.dateText(); }
-    double secondsSinceMidnight() override { return inner_.secondsSinceMidnight(); }
-    void randomize(std::uint32_t seed) override { inner_.randomize(seed); }
-    RandomSource& random() override { return inner_.random(); }
     void showMessage(const QString& text) override
     {
         inner_.showMessage(text);
@@ -186,18 +181,13 @@ public:
         });
         box.exec();
     }
-    bool askYesNo(const QString& text) override { return inner_.askYesNo(text); }
     void beep() override {}
-    std::filesystem::path programFolder() override { return inner_.programFolder(); }
     void quit() override {}
 
     std::function<void()> whileShown;
 
 protected:
     void sleepTillNextSecond() override { inner_.advance(std::floor(inner_.now()) + 1 - inner_.now()); }
-
-private:
-    ScriptedPlatform& inner_;
 };
 
 } // namespace
