@@ -147,7 +147,7 @@ public:
             return std::nullopt;
         for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
             const std::u8string name = entries->path().filename().u8string();
-            std::error_code unknown;
+            std::error_code unknown; // an entry that cannot be looked at is read, and found unreadable
             if (isRecordFileName(std::string_view(reinterpret_cast<const char*>(name.data()), name.size())) &&
                 !entries->is_directory(unknown))
                 names.emplace_back(name.begin(), name.end());
