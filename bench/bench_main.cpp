@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the drill and prints one table of figures with their goals. Nothing here fails on a
 // figure: the goals are printed beside the numbers for a person to read.
 //

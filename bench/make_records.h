@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A realistic folder of record files for the report's benchmark: a school of 600 pupils (or as

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a realistic folder of record files (see make_records.h), for trying the report on
 // a school's worth of records:
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's report on a school's worth of records: prints one table of figures beside their
 // goals. Nothing here fails on a figure.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report window opening a folder, offscreen, as a teacher opens it: prints the seconds from
 // the opening to the figures shown, the longest time the window's event loop was held up on the
 // way (a window that never freezes keeps it short), and how many files were read from the disk

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for the drill's start-up: the least a Qt Widgets window costs, a window with one
 // label, ended once it shows painted.
 #include "first_paint.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill's start-up exactly as its main does it, ended once the window shows painted. Takes
 // the drill's own options (--scale).
 #include "app/form1.h"

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The ミルテカ developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds for 64-bit Windows with Debian's mingw-w64 (POSIX threads, which std::thread
 # and GoogleTest need). scripts/windows-test builds the rules and their unit tests with it and
 # runs them under Wine.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The judging rule's exact number reader on arbitrary typed text.
 
 #include "answer/judge.h"

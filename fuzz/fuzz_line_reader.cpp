@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records viewer's line reader and code page 932 decoding on arbitrary file bytes.
 
 #include "fuzz_support.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Record lines and file names built from arbitrary pupil names and typed answers.
 
 #include "fuzz_support.h"

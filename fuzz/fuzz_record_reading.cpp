@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report's reading of a record file on arbitrary file bytes: whatever the bytes, every set
 // and problem it gives is whole and consistent, and every line is either read or counted.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The ミルテカ developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by scripts/fuzz and scripts/test, after scripts/lib.sh: the fuzz build and its runs.
 
 # clang and the runtime libraries that hold libFuzzer.

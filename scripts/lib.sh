@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The ミルテカ developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by scripts/run, scripts/test and scripts/bench: install what is missing, then build.
 set -euo pipefail
 
@@ -47,4 +49,27 @@ build_in() {
   fi
   # shellcheck disable=SC2086 # the targets are separate words
   cmake --build "$dir" -j "$(nproc)" ${BUILD_TARGET:+--target $BUILD_TARGET}
+}
+
+# Qt for Windows (scripts/windows-qt): Debian's qtbase at the version of the Linux build's Qt,
+# with only what the programs and their tests use. Tablet events need the wintab headers,
+# which Debian's repack of the sources leaves out.
+windows_qt_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF
+                    -DQT_BUILD_TESTS=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF
+                    -DFEATURE_printsupport=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF
+                    -DFEATURE_concurrent=OFF -DFEATURE_tabletevent=OFF -DINPUT_openssl=no
+                    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF
+                    -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF)
+
+windows_qt_version() {
+  dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo unknown
+}
+
+# The cache folder of that Qt: the version and a digest of the options and of the toolchain's
+# settings (not its comments), so that changing either builds a new one beside the old.
+windows_qt_prefix() {
+  local key
+  key=$( (printf '%s\n' "${windows_qt_options[@]}"; grep -v '^[[:space:]]*#' "$root/cmake/mingw-w64.cmake") |
+        sha256sum | cut -c1-12)
+  echo "${MIRUTEKA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/miruteka}/qt-windows/$(windows_qt_version | tr '+:~' '___')-$key"
 }

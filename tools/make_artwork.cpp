@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the drill's artwork and window icon and writes them as PNG files, with the icon at the
 // sizes desktops ask for in hicolor/.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The digit keys: ten per lane in one array of 30. Lane 1 numbers its keys from the left

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "answer/judge.h"
 #include "answer/set_result.h"
 #include "app/form1.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Where the drill finds RECDRV.DAT. A drill that was built or copied into a folder reads it

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The report's spreadsheet files: CSV in UTF-8 with a byte-order mark (without it the common

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's report: a window by default, or files written from the command line with no
 // window at all (see report/command_line.h).
 

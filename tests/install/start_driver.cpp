@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays a Start in the drill it is loaded into (LD_PRELOAD), so that an installed drill is tried
 // exactly as installed, with nothing for tests built into it. Once the window shows, it types a
 // name into lane 1's name box, presses the lane's Start button and ends the program. A message

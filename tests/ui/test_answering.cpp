@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answering a problem: the keypad, the check with its marks, tries and answer lines, the end of
 // a set with its result panels, the menu and quit buttons, a record medium that goes away
 // in the middle of a set, and input that arrives during the pause after a mark.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Input the drill never expects: pupil names and typed answers of every awkward kind, broken or
 // odd RECDRV.DAT files, and record files that the viewer cannot read as text. For each case the
 // table says what is written and what is shown; none may crash, hang or lose a line.

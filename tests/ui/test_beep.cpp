@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The beep after a mark: requests reach the beeper's own thread, a sound that hangs or a missing
 // sound server never holds the caller, and a real sound server hears the mark.
 

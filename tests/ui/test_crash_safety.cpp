@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A drill that is killed at any moment (a crash, a task ended from outside) must leave record
 // files that a teacher can trust: only whole lines, each ended by CR LF, every line that a
 // handler had written still there, and none twice. This test runs real sessions of three lanes

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A lane's next problem: what NextProblem draws in the lane's band, the header with its marks,
 // the lane state it leaves, the answer box it prepares, and the elapsed seconds.
 

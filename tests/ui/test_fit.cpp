@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window at scales other than 1, set as the teacher's setting sets them: it shows what the
 // window at scale 1 shows, enlarged or reduced; a click lands on the key drawn under it; and the
 // problem display keeps measuring and placing in layout units.

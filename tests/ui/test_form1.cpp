@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as it stands after start-up: what it shows, which panel takes a click where
 // panels overlap, its frame, keypad and fonts, and what start-up reads from the clock and
 // from RECDRV.DAT.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A record medium that runs full or is pulled out in the middle of a set: Start and the level
 // buttons show the floppy message, the check tries again a bounded number of times and stays
 // silent, the menu return stays silent and leaves the lane at its problem; nothing already

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An installed drill at start-up: which RECDRV.DAT it reads, and where its first Start records
 // when it finds none; a drill that was not installed reads only the file beside itself.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report's HTML page of the sample folder in a real browser (headless Chromium): the
 // screenshot shows the class table's cells in their colours and a dot for every point of every
 // pupil's charts, and printing gives one A4 page for the class and one for each pupil. The

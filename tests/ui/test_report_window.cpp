@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's report window on the sample folder: the class table with its figures, colours
 // and sorting, one pupil's charts, the filters, what could not be read, and a folder that is
 // not there.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window and the viewer on a 1366 x 768 screen whose windows get a frame of two pixels
 // from the window system: the window fits the screen, frame included, once the frame is known,
 // or shows at the teacher's scale; and where the teacher's setting comes from.

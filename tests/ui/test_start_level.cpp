@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Name entry with Start and the ten level buttons: the record and copy files they create and
 // the lines they write, the lane state they set, the panels they switch, and their failures.
 

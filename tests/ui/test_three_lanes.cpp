@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Three pupils at one window: each plays a whole set through the window's own buttons, with
 // their key presses and checks interleaved, and each pupil's record and copy file hold
 // exactly that pupil's lines, in order, each ended by CR LF.

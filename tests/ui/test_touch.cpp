@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Three pupils at one touch screen: fingers in different lanes act at the same time, each on
 // its own control, and a whole set played by touch writes the same records as by mouse.
 

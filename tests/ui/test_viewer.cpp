@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records viewer: which files it lists, what it shows of a chosen file, when it does not
 // open, and that the main window and its lanes come back as they were.
 

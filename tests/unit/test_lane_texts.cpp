@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts and times a lane shows and records: problem headers and their marks, the result
 // of a set, whole seconds and the wrap at midnight.
 #include "answer/set_result.h"

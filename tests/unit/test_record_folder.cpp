@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ミルテカ developers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records viewer's rules: which files it lists, in what order, and where it cuts a long file.
 #include "records/record_folder.h"
 
