@@ -6,6 +6,7 @@
 #include "problems/generator.h"
 #include "records/cp932.h"
 #include "records/record_lines.h"
+#include "records/utf8_path.h"
 
 #include <algorithm>
 #include <array>
@@ -119,8 +120,7 @@ std::size_t makeRecords(const std::filesystem::path& folder, std::size_t count, 
         std::string bytes = toCp932(text);
         if (file % 1000 == 999)
             bytes += "'4.2 X 8 = ','33.6',\x81\r\n";
-        const std::filesystem::path path =
-            folder / std::filesystem::path(std::u8string(fileName.begin(), fileName.end()));
+        const std::filesystem::path path = folder / pathFromUtf8(fileName);
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         bytesWritten += bytes.size();
         // Last written when the last line was, in the school's time zone.

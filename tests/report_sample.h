@@ -18,6 +18,7 @@
 
 #include "records/cp932.h"
 #include "records/record_lines.h"
+#include "records/utf8_path.h"
 
 #include <chrono>
 #include <filesystem>
@@ -75,11 +76,6 @@ inline std::vector<std::string> operator+(std::vector<std::string> a, const std:
     return a;
 }
 
-inline std::filesystem::path utf8Path(std::string_view name)
-{
-    return std::filesystem::path(std::u8string(name.begin(), name.end()));
-}
-
 inline void writeFile(const std::filesystem::path& file, const std::string& bytes)
 {
     std::ofstream(file, std::ios::binary) << bytes;
@@ -101,7 +97,7 @@ inline std::string recordBytes(const std::vector<std::string>& lines)
 inline void writeSampleFolder(const std::filesystem::path& folder)
 {
     const auto file = [&](const char* name, const std::vector<std::string>& lines) {
-        writeFile(folder / utf8Path(name), recordBytes(lines));
+        writeFile(folder / pathFromUtf8(name), recordBytes(lines));
     };
     const std::vector<std::string> akira = {headerLine("あきら")};
     file("あきら_1202_1000.REC", akira + setLines(1, 10 * 3600 + 10,
@@ -140,9 +136,9 @@ inline void writeSampleFolder(const std::filesystem::path& folder)
     std::string takeshiBytes = recordBytes({takeshi[0], takeshi[1], takeshi[2], takeshi[3]});
     takeshiBytes += "'23.4 X 5\x82\r\n"; // broken bytes: a lead byte and no second byte
     takeshiBytes += recordBytes(std::vector<std::string>(takeshi.begin() + 4, takeshi.end()));
-    writeFile(folder / utf8Path("たけし_1203_1400.rec"), takeshiBytes);
-    writeFile(folder / utf8Path("こわれた_1204_0900.REC"), "");
-    writeFile(folder / utf8Path("あきら.dat"), recordBytes(akira + akira + akira));
+    writeFile(folder / pathFromUtf8("たけし_1203_1400.rec"), takeshiBytes);
+    writeFile(folder / pathFromUtf8("こわれた_1204_0900.REC"), "");
+    writeFile(folder / pathFromUtf8("あきら.dat"), recordBytes(akira + akira + akira));
 }
 
 } // namespace report_sample

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/record_paths.h"
 
+#include "records/utf8_path.h"
+
 #include <string>
 
 #ifndef _WIN32
@@ -15,7 +17,7 @@ bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 bool isRelativeRecordText(std::string_view text)
 {
 #ifdef _WIN32
-    const std::filesystem::path path(std::u8string(text.begin(), text.end()));
+    const std::filesystem::path path = pathFromUtf8(text);
     return !path.has_root_name() && !path.has_root_directory();
 #else
     const bool drive = text.size() >= 2 && isAsciiLetter(text[0]) && text[1] == ':';
@@ -34,7 +36,7 @@ std::optional<std::filesystem::path> resolveRecordPath(std::string_view text,
         return programFolder;
     }
 #ifdef _WIN32
-    std::filesystem::path path(std::u8string(text.begin(), text.end()));
+    std::filesystem::path path = pathFromUtf8(text);
     // Drive letters are real here; "A:x" and "\x" keep their drive's meaning.
     return path.is_relative() ? programFolder / path : path;
 #else

@@ -4,6 +4,7 @@
 
 #include "records/config.h"
 #include "records/record_paths.h"
+#include "records/utf8_path.h"
 #include "report/csv_export.h"
 #include "report/folder_reading.h"
 #include "report/html_page.h"
@@ -16,21 +17,10 @@ namespace report {
 
 namespace {
 
-std::filesystem::path pathOf(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string utf8Of(const std::filesystem::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // Writes a file whole; false when it could not be written.
 template <typename Write> bool writeFile(const std::string& name, Write write)
 {
-    std::ofstream out(pathOf(name), std::ios::binary | std::ios::trunc);
+    std::ofstream out(pathFromUtf8(name), std::ios::binary | std::ios::trunc);
     if (out)
         write(out);
     out.close();
@@ -82,8 +72,9 @@ int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& 
                    const std::filesystem::path& cacheFolder, std::ostream& out, std::ostream& err,
                    const std::optional<InstalledPlaces>& installed)
 {
-    const std::optional<std::filesystem::path> folder =
-        commandLine.folder ? std::optional(pathOf(*commandLine.folder)) : defaultRecordFolder(programFolder, installed);
+    const std::optional<std::filesystem::path> folder = commandLine.folder
+                                                            ? std::optional(pathFromUtf8(*commandLine.folder))
+                                                            : defaultRecordFolder(programFolder, installed);
     if (!folder) {
         err << "記録のフォルダがありません (RECDRV.DAT の1行目がこのコンピュータにないドライブを指しています)\n";
         return 1;
@@ -93,7 +84,7 @@ int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& 
         options.cacheFile = cacheFileFor(cacheFolder, *folder);
     const FolderReading reading = readFolder(*folder, options);
     if (reading.status != FolderReading::Status::Read) {
-        err << "フォルダを読めません: " << utf8Of(*folder) << "\n";
+        err << "フォルダを読めません: " << utf8FromPath(*folder) << "\n";
         return 1;
     }
 
@@ -108,7 +99,7 @@ int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& 
     write(commandLine.csv, [&](std::ostream& file) { file << classTableCsv(classTable(reading.files, everything)); });
     write(commandLine.problemsCsv, [&](std::ostream& file) { writeProblemsCsv(file, reading.files, everything); });
     write(commandLine.html,
-          [&](std::ostream& file) { file << reportPage(reading.files, everything, utf8Of(*folder)); });
+          [&](std::ostream& file) { file << reportPage(reading.files, everything, utf8FromPath(*folder)); });
 
     out << summaryLine(readingTotals(reading.files)) << "\n";
     for (const FolderFile& file : reading.files)

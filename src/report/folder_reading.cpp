@@ -3,6 +3,7 @@
 #include "report/folder_reading.h"
 
 #include "records/record_folder.h"
+#include "records/utf8_path.h"
 #include "report/reading_cache.h"
 
 #include <algorithm>
@@ -45,13 +46,6 @@ year_month_day localDate(std::time_t time)
                           day(static_cast<unsigned>(local.tm_mday))};
 }
 
-#ifdef _WIN32
-std::filesystem::path pathOf(std::string_view utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-#endif
-
 // The folder being read. On POSIX systems its files are named relative to the folder, opened
 // once, which spares the system walking the whole path for each of a hundred thousand files.
 class Folder {
@@ -77,7 +71,7 @@ public:
     std::optional<FileFacts> factsOf(const std::string& name) const
     {
 #ifdef _WIN32
-        const std::filesystem::path file = path_ / pathOf(name);
+        const std::filesystem::path file = path_ / pathFromUtf8(name);
         std::error_code error;
         if (!std::filesystem::is_regular_file(file, error))
             return std::nullopt;
@@ -103,7 +97,7 @@ public:
     {
         bytes.clear();
 #ifdef _WIN32
-        std::ifstream stream(path_ / pathOf(name), std::ios::binary);
+        std::ifstream stream(path_ / pathFromUtf8(name), std::ios::binary);
         if (!stream)
             return false;
         bytes.resize(expectedSize);

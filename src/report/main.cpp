@@ -4,6 +4,7 @@
 // window at all (see report/command_line.h).
 
 #include "platform/installed_places.h"
+#include "records/utf8_path.h"
 #include "report/command_line.h"
 #include "report/report_texts.h"
 #include "report/report_window.h"
@@ -26,11 +27,6 @@
 namespace {
 
 std::filesystem::path pathOf(const QString& text) { return std::filesystem::path(text.toStdU16String()); }
-
-std::filesystem::path pathOf(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 std::filesystem::path programFolder() { return pathOf(QCoreApplication::applicationDirPath()); }
 
@@ -101,7 +97,7 @@ int main(int argc, char* argv[])
     ReportWindow window(cacheFolder());
     window.show();
     window.openFolder(commandLine->folder
-                          ? std::optional(pathOf(*commandLine->folder))
+                          ? std::optional(pathFromUtf8(*commandLine->folder))
                           : report::defaultRecordFolder(programFolder(), installedPlacesOf(programFolder())));
     return app.exec();
 }

@@ -31,7 +31,7 @@ constexpr float kExpected = 25.2f;
 
 QString decoded(const std::string& bytes) { return QString::fromStdString(fromCp932(bytes)); }
 
-fs::path pathOf(const QString& text) { return fs::path(text.toStdString()); }
+fs::path pathOf(const QString& text) { return fs::path(text.toStdU16String()); }
 
 // What a paste puts into a text box.
 void paste(QLineEdit* box, const QString& text)

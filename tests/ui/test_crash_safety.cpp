@@ -94,7 +94,7 @@ std::vector<std::string> recordFilesUnder(const fs::path& folder)
     std::vector<std::string> files;
     for (const QString& sub : kFolders) {
         std::error_code error;
-        for (const auto& entry : fs::directory_iterator(folder / sub.toStdString(), error))
+        for (const auto& entry : fs::directory_iterator(folder / sub.toStdU16String(), error))
             if (entry.is_regular_file())
                 files.push_back(entry.path().lexically_relative(folder).generic_string());
     }
@@ -327,7 +327,7 @@ int playSession(int argc, char** argv)
 
     const fs::path folder(argv[2]);
     for (const QString& sub : kFolders)
-        fs::create_directories(folder / sub.toStdString());
+        fs::create_directories(folder / sub.toStdU16String());
     writeFile(folder / "RECDRV.DAT", DrillFixture::standardRecdrv(folder, true));
     ScriptedPlatform platform(folder);
     platform.setClock(10, 0, 0);
@@ -542,7 +542,7 @@ void TestCrashSafety::killedSessionsLeaveWholeLinesAndLoseNone()
         output += child.readAllStandardOutput();
 
         const int finishedBefore = tally.finishedAlone;
-        checkRun(fs::path(dir.path().toStdString()), output, where, tally);
+        checkRun(fs::path(dir.path().toStdU16String()), output, where, tally);
         if (tally.finishedAlone > finishedBefore) {
             QCOMPARE(child.exitStatus(), QProcess::NormalExit);
             QCOMPARE(child.exitCode(), 0);

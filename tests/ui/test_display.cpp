@@ -315,7 +315,7 @@ void TestDisplay::sameSeedSameProblems()
     // Eight problems of level 8 in lane 1 of a drill started at 10:mm:ss.
     const auto problems = [](int minutes, int seconds) {
         QTemporaryDir dir;
-        ScriptedPlatform platform(std::filesystem::path(dir.path().toStdString()));
+        ScriptedPlatform platform(std::filesystem::path(dir.path().toStdU16String()));
         platform.setClock(10, minutes, seconds);
         Form1 form(platform);
         std::vector<std::string> texts;

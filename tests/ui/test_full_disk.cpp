@@ -15,6 +15,7 @@
 #include "answer/keypad.h"
 #include "records/cp932.h"
 #include "records/record_lines.h"
+#include "records/utf8_path.h"
 #include "ui_support.h"
 
 #include <QLineEdit>
@@ -243,9 +244,9 @@ void TestFullDisk::levelStartOnAFullMedium()
     const QString name = nameLeavingLittleRoom(0);
     pressStart(form, 0, name);
     QVERIFY(atLevelMenu(form, 0));
-    const fs::path record = onlyRecordFile(f.folder() / recordFolder.toStdString());
+    const fs::path record = onlyRecordFile(f.folder() / recordFolder.toStdU16String());
     const std::string written = readFile(record);
-    const fs::path copy = f.folder() / copyFolder.toStdString() / (fileNamePart(name.toStdString()) + ".dat");
+    const fs::path copy = f.folder() / copyFolder.toStdU16String() / (fileNamePart(name.toStdString()) + ".dat");
     QCOMPARE(readFile(copy), written);
     QCOMPARE(written.size() % pageSize(), pageSize() - kRoomLeft);
 
@@ -285,7 +286,7 @@ void TestFullDisk::checkAndMenuReturnOnAFullMedium()
     form.Command1_Click(0);
     QVERIFY(!form.Picture6[0]->isHidden());
     const fs::path record = onlyRecordFile(f.folder() / "medium");
-    const fs::path copy = f.copiesFolder() / (fileNamePart(name.toStdString()) + ".dat");
+    const fs::path copy = f.copiesFolder() / pathFromUtf8(fileNamePart(name.toStdString()) + ".dat");
     const std::string written = readFile(record);
     QCOMPARE(readFile(copy), written);
 
@@ -403,8 +404,8 @@ void TestFullDisk::recordFolderPulledMidSet()
     QCOMPARE(readFile(jiro), jiroBefore + toCp932(levelStartLine(2, now)) + "\r\n");
     QCOMPARE(readFile(f.recordsFolder() / "SABURO_1211_1000.REC"), toCp932(headerLine("SABURO")) + "\r\n");
     for (const char* name : {"TARO", "JIRO"})
-        QCOMPARE(readFile(f.copiesFolder() / (std::string(name) + ".dat")),
-                 readFile(f.recordsFolder() / (std::string(name) + "_1211_1000.REC")));
+        QCOMPARE(readFile(f.copiesFolder() / pathFromUtf8(std::string(name) + ".dat")),
+                 readFile(f.recordsFolder() / pathFromUtf8(std::string(name) + "_1211_1000.REC")));
 }
 
 // The copy folder goes away alone while the record folder stays: Start, a level start and a

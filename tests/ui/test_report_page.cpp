@@ -50,7 +50,7 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty())
             QSKIP("chromium is not installed (scripts/test installs it)");
         QVERIFY(dir.isValid());
-        const std::filesystem::path folder = std::filesystem::path(dir.path().toStdString()) / "records";
+        const std::filesystem::path folder = std::filesystem::path(dir.path().toStdU16String()) / "records";
         std::filesystem::create_directories(folder);
         report_sample::writeSampleFolder(folder);
         const report::FolderReading reading = report::readFolder(folder);

@@ -29,7 +29,7 @@ namespace {
 
 std::filesystem::path pathOf(const QTemporaryDir& dir, const char* name)
 {
-    return std::filesystem::path(dir.path().toStdString()) / name;
+    return std::filesystem::path(dir.path().toStdU16String()) / name;
 }
 
 QString cell(const ClassTableModel& model, int row, int column, int role = Qt::DisplayRole)

@@ -5,6 +5,7 @@
 
 #include "problems/display.h"
 #include "records/cp932.h"
+#include "records/utf8_path.h"
 #include "ui_support.h"
 
 #include <QDir>
@@ -202,7 +203,7 @@ void TestStartLevel::recordFileNamedByDateAndTime()
     pressStart(*f.form, 0, QStringLiteral("TARO"));
 
     QCOMPARE(entriesUnder(f.recordsFolder()), QStringList{file});
-    QCOMPARE(fileBytes(f.recordsFolder() / file.toStdString()), recordBytes({header("TARO")}));
+    QCOMPARE(fileBytes(f.recordsFolder() / file.toStdU16String()), recordBytes({header("TARO")}));
 }
 
 void TestStartLevel::clockReadOnceForTheFileName()
@@ -306,7 +307,7 @@ void TestStartLevel::startFailure()
     DrillFixture f;
     auto window = formWithCopies(f);
     Form1& form = *window;
-    const fs::path missing = f.folder() / missingFolder.toStdString();
+    const fs::path missing = f.folder() / missingFolder.toStdU16String();
     fs::remove_all(missing);
     form.Option3[0]->setChecked(true);
     form.module1.LaneQuota[1] = 7;
@@ -418,8 +419,8 @@ void TestStartLevel::namesCannotMoveTheFiles()
     expectedEntries.sort();
     QCOMPARE(entriesUnder(f.folder()), expectedEntries);
     const QByteArray expected = recordBytes({header(headerName.toStdString())});
-    QCOMPARE(fileBytes(f.recordsFolder() / recordName.toStdString()), expected);
-    QCOMPARE(fileBytes(f.copiesFolder() / copyName.toStdString()), expected);
+    QCOMPARE(fileBytes(f.recordsFolder() / recordName.toStdU16String()), expected);
+    QCOMPARE(fileBytes(f.copiesFolder() / copyName.toStdU16String()), expected);
     if (name == QStringLiteral("O'NEIL")) {
         QCOMPARE(recordName, QStringLiteral("O'NEIL_1211_1000.REC"));
         QCOMPARE(copyName, QStringLiteral("O'NEIL.dat"));
@@ -530,7 +531,7 @@ void TestStartLevel::levelStartFailure()
     // What a set left behind: a failed start must neither clear it nor draw a new problem.
     m.slot(1, counterSlot()) = 3;
     m.LaneProblemText[1] = "3.6 X 7 = ";
-    const fs::path missing = f.folder() / missingFolder.toStdString();
+    const fs::path missing = f.folder() / missingFolder.toStdU16String();
     fs::remove_all(missing);
 
     pressLevel(form, 6, 0);
@@ -670,7 +671,7 @@ void TestStartLevel::threeLanesSideBySide()
 
         const QByteArray expected = recordBytes({header(l.name), startLine(l.level, l.startTime)});
         QCOMPARE(fileBytes(f.recordsFolder() / l.file), expected);
-        QCOMPARE(fileBytes(f.copiesFolder() / (l.name + ".dat")), expected);
+        QCOMPARE(fileBytes(f.copiesFolder() / pathFromUtf8(l.name + ".dat")), expected);
         recordFiles.append(QString::fromStdString(l.file));
         copyFiles.append(QString::fromStdString(l.name + ".dat"));
     }

@@ -6,6 +6,7 @@
 
 #include "answer/keypad.h"
 #include "records/cp932.h"
+#include "records/utf8_path.h"
 #include "ui_support.h"
 
 #include <QLabel>
@@ -124,8 +125,8 @@ void TestThreeLanes::threePupilsPlayTheirSetsTogether()
     for (const Lane& lane : lanes) {
         const QByteArray expected = recordBytes(lane.lines);
         const std::string name = lane.name.toStdString();
-        QCOMPARE(fileBytes(drill.recordsFolder() / (name + "_1211_1000.REC")), expected);
-        QCOMPARE(fileBytes(drill.copiesFolder() / (name + ".dat")), expected);
+        QCOMPARE(fileBytes(drill.recordsFolder() / pathFromUtf8(name + "_1211_1000.REC")), expected);
+        QCOMPARE(fileBytes(drill.copiesFolder() / pathFromUtf8(name + ".dat")), expected);
     }
     auto count = [](const std::filesystem::path& folder) {
         return std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());

@@ -235,7 +235,7 @@ void TestViewer::survivesFilesThatCannotBeRead()
 void TestViewer::overlongFileShowsItsFirstWholeLines()
 {
     QTemporaryDir dir;
-    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "BIG.REC";
+    const std::filesystem::path file = std::filesystem::path(dir.path().toStdU16String()) / "BIG.REC";
     Form2 viewer;
     const std::string twoLines = "'4.2 X 8 = ','33.6',\x81\x9B,41,28'\r\nxx\r\n"; // 41 bytes
     const std::size_t limit = twoLines.size();

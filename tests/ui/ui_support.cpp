@@ -32,7 +32,7 @@ DrillFixture::DrillFixture(const std::string& recdrv, bool writeRecdrv)
 
 DrillFixture::~DrillFixture() = default;
 
-std::filesystem::path DrillFixture::folder() const { return std::filesystem::path(dir.path().toStdString()); }
+std::filesystem::path DrillFixture::folder() const { return std::filesystem::path(dir.path().toStdU16String()); }
 
 std::string DrillFixture::standardRecdrv(const std::filesystem::path& folder, bool copies)
 {

@@ -366,10 +366,10 @@ TEST_F(ReportFolder, TheCacheReadsOnlyWhatChanged)
         EXPECT_EQ(second.files[i].reading.issues, first.files[i].reading.issues) << first.files[i].name;
 
     // One file written again (same size, a later time), one new, one gone.
-    const fs::path sakura = folder / report_sample::utf8Path("さくら_1202_1000.REC");
+    const fs::path sakura = folder / pathFromUtf8("さくら_1202_1000.REC");
     fs::last_write_time(sakura, fs::last_write_time(sakura) + std::chrono::seconds(5));
     fs::copy_file(sakura, folder / "copy_1202_1000.REC");
-    fs::remove(folder / report_sample::utf8Path("こわれた_1204_0900.REC"));
+    fs::remove(folder / pathFromUtf8("こわれた_1204_0900.REC"));
     const FolderReading third = readFolder(folder, options);
     EXPECT_EQ(third.filesRead, 2u);
     EXPECT_EQ(third.files.size(), 5u);
@@ -388,7 +388,7 @@ TEST_F(ReportFolder, TheCacheReadsOnlyWhatChanged)
     ReadOptions otherFolder;
     otherFolder.cacheFile = cache;
     fs::create_directory(root / "other");
-    fs::copy_file(sakura, root / "other" / report_sample::utf8Path("さくら_1202_1000.REC"));
+    fs::copy_file(sakura, root / "other" / pathFromUtf8("さくら_1202_1000.REC"));
     const FolderReading other = readFolder(root / "other", otherFolder);
     EXPECT_EQ(other.filesRead, 1u);
     keepInCache(root / "other", otherFolder, other);
