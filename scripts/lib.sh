@@ -61,6 +61,10 @@ windows_qt_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DQT_BUILD
                     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF
                     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF)
 
+# Changes to Debian's qtbase sources before the build, as sed scripts on a file: the Windows
+# platform plugin asks about software OpenGL even where OpenGL is switched off.
+windows_qt_patches=('src/plugins/platforms/windows/qwindowswindow.cpp:s/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/')
+
 windows_qt_version() {
   dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo unknown
 }
@@ -69,7 +73,7 @@ windows_qt_version() {
 # settings (not its comments), so that changing either builds a new one beside the old.
 windows_qt_prefix() {
   local key
-  key=$( (printf '%s\n' "${windows_qt_options[@]}"; grep -v '^[[:space:]]*#' "$root/cmake/mingw-w64.cmake") |
+  key=$( (printf '%s\n' "${windows_qt_options[@]}" "${windows_qt_patches[@]}"; grep -v '^[[:space:]]*#' "$root/cmake/mingw-w64.cmake") |
         sha256sum | cut -c1-12)
   echo "$(windows_cache)/qt-windows/$(windows_qt_version | tr '+:~' '___')-$key"
 }
@@ -92,14 +96,16 @@ windows_libs_prefix() {
 # the installed drill.
 windows_package_packages=(wixl qt6-translations-l10n xvfb xauth xdotool x11-utils imagemagick bc)
 
-# Configures (once) and builds a Windows build folder against the Qt for Windows given:
-# windows_build_in DIR QT_PREFIX [cmake options...]. The programs load the compiler's runtime
+# Configures (once) and builds a Windows build folder against the Qt for Windows given, with
+# the tests, which ctest runs under Wine: windows_build_in DIR QT_PREFIX [cmake options...]. The programs load the compiler's runtime
 # from the DLLs beside them, as the Qt libraries do, rather than each carrying its own copy.
 windows_build_in() {
   local dir=$1 qt=$2; shift 2
   # pkg-config finds the Windows libraries, never the machine's own.
   export PKG_CONFIG_LIBDIR="$(windows_libs_prefix)/lib/pkgconfig"
   build_in "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_EXE_LINKER_FLAGS= \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGTest_DIR="$(windows_gtest)/lib/cmake/GTest" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/under-wine" \
     -DQt6_DIR="$qt/lib/cmake/Qt6" -DCMAKE_PREFIX_PATH="$qt;$(windows_libs_prefix)" -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DMIRUTEKA_BENCH=OFF -DMIRUTEKA_WERROR=ON "$@"
 }
@@ -149,4 +155,18 @@ debian_source() {
   [ -n "$(ls "$work/apt/lists" 2>/dev/null | grep -v partial)" ] || "${apt[@]}" update -qq
   (cd "$work/download" && "${apt[@]}" source --download-only "$package=$version" >/dev/null)
   (cd "$work/download" && dpkg-source --no-check -x ./"${package}_${version#*:}".dsc "$work/$name" >/dev/null)
+}
+
+# GoogleTest built for Windows from Debian's sources with the cross-compiler, once, into
+# build-windows/googletest; prints that folder.
+windows_gtest() {
+  local gtest="$root/build-windows/googletest"
+  if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
+    cmake -S /usr/src/googletest -B "$root/build-windows/googletest-build" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF \
+      -DCMAKE_INSTALL_PREFIX="$gtest" >&2
+    cmake --build "$root/build-windows/googletest-build" -j "$(nproc)" >&2
+    cmake --install "$root/build-windows/googletest-build" >/dev/null
+  fi
+  echo "$gtest"
 }
