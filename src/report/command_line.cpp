@@ -87,7 +87,8 @@ std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::s
 }
 
 std::optional<std::filesystem::path> defaultRecordFolder(const std::filesystem::path& programFolder,
-                                                         const std::optional<InstalledPlaces>& installed)
+                                                         const std::optional<InstalledPlaces>& installed,
+                                                         const NameOrder& order)
 {
     const RecordConfig config = loadRecordConfig(programFolder, installed);
     return resolveRecordPath(config.recordDrive, programFolder);
@@ -121,11 +122,12 @@ int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& 
             written = false;
         }
     };
-    write(commandLine.csv, [&](std::ostream& file) { file << classTableCsv(classTable(reading.files, everything)); });
+    write(commandLine.csv,
+          [&](std::ostream& file) { file << classTableCsv(classTable(reading.files, everything, order)); });
     write(commandLine.problemsCsv, [&](std::ostream& file) { writeProblemsCsv(file, reading.files, everything); });
     write(commandLine.html,
-          [&](std::ostream& file) { file << reportPage(reading.files, everything, utf8FromPath(*folder)); });
-    if (commandLine.xlsx && !writeWorkbook(pathFromUtf8(*commandLine.xlsx), reading.files, everything)) {
+          [&](std::ostream& file) { file << reportPage(reading.files, everything, utf8FromPath(*folder), order); });
+    if (commandLine.xlsx && !writeWorkbook(pathFromUtf8(*commandLine.xlsx), reading.files, everything, order)) {
         err << "ファイルを書けません: " << *commandLine.xlsx << "\n";
         written = false;
     }

@@ -10,6 +10,7 @@
 // the window on FOLDER. Without FOLDER it reads the record folder of the drill beside it.
 
 #include "records/config_places.h"
+#include "report/figures.h"
 
 #include <filesystem>
 #include <iosfwd>
@@ -50,8 +51,9 @@ defaultRecordFolder(const std::filesystem::path& programFolder,
 // and one line for each file that could not be read whole to err. Returns 0 when the folder
 // could be read (even with broken files in it), 1 when it could not or a file could not be
 // written.
+// Names are put in order by `order`.
 int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& programFolder,
                    const std::filesystem::path& cacheFolder, std::ostream& out, std::ostream& err,
-                   const std::optional<InstalledPlaces>& installed = std::nullopt);
+                   const std::optional<InstalledPlaces>& installed = std::nullopt, const NameOrder& order = kanaOrder);
 
 } // namespace report

@@ -361,15 +361,16 @@ std::string pupilKey(std::string_view name)
 
 bool kanaOrder(std::string_view a, std::string_view b)
 {
+    const std::string x = pupilKey(a), y = pupilKey(b);
     std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const char32_t x = asKatakana(nextCodePoint(a, i)), y = asKatakana(nextCodePoint(b, j));
-        if (x != y)
-            return x < y;
+    while (i < x.size() && j < y.size()) {
+        const char32_t p = asKatakana(nextCodePoint(x, i)), q = asKatakana(nextCodePoint(y, j));
+        if (p != q)
+            return p < q;
     }
-    if ((i < a.size()) != (j < b.size()))
-        return j < b.size();
-    return a < b; // alike but for hiragana and katakana: hiragana first
+    if ((i < x.size()) != (j < y.size()))
+        return j < y.size();
+    return a < b; // alike but for hiragana and katakana, widths or spaces: in code order
 }
 
 double median(std::vector<std::int32_t>& values)

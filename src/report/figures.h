@@ -38,8 +38,9 @@ struct Filter {
 // "たなか ゆい" and "たなか　ゆい" are one pupil.
 std::string pupilKey(std::string_view name);
 
-// The order of names: true when a comes before b. The rules' own puts kana in the order of the
-// syllabary, hiragana and katakana alike; a window passes its language's collation.
+// The order of names: true when a comes before b. The rules' own compares the names' keys, with
+// kana in the order of the syllabary, hiragana and katakana alike; a window may pass its
+// language's collation.
 using NameOrder = std::function<bool(std::string_view a, std::string_view b)>;
 bool kanaOrder(std::string_view a, std::string_view b);
 

@@ -77,10 +77,10 @@ Exact plus(Exact a, Exact b)
 std::optional<Exact> operand(std::string_view text)
 {
     text = trimmed(text);
-    if (!isPlainNumber(text, false) || text.size() > kLongestOperand + 1)
+    const std::size_t point = text.find('.');
+    if (!isPlainNumber(text, false) || text.size() - (point == std::string_view::npos ? 0 : 1) > kLongestOperand)
         return std::nullopt;
     Exact value;
-    const std::size_t point = text.find('.');
     value.places = point == std::string_view::npos ? 0 : int(text.size() - point - 1);
     for (const char c : text)
         if (c != '.')
@@ -250,15 +250,25 @@ std::optional<MistakeKind> MistakeCounts::dominant() const
     return kAllMistakeKinds[static_cast<std::size_t>(most - byKind.begin())];
 }
 
-void addMistakes(PupilMistakes& mistakes, const RecordFile& reading, const SetEntry& set)
+void addMistakes(PupilMistakes& mistakes, const RecordFile& reading, const SetEntry& set, std::size_t examples)
 {
     forEachWrongAnswer(reading, set, [&](const ProblemEntry& problem, std::string_view typed) {
         const std::string_view text = reading.problemText(problem);
         const MistakeKind kind = mistakeKind(text, typed);
         mistakes.levels[set.level].add(kind);
         mistakes.levels[0].add(kind);
-        mistakes.examples[static_cast<std::size_t>(kind)].push_back(
-            {std::string(text), std::string(typed), set.level, set.day});
+        if (examples == 0)
+            return;
+        auto& list = mistakes.examples[static_cast<std::size_t>(kind)];
+        WrongAnswer example{std::string(text), std::string(typed), set.level, set.day};
+        if (list.size() < examples) {
+            list.push_back(std::move(example));
+            return;
+        }
+        const auto oldest = std::min_element(list.begin(), list.end(),
+                                             [](const WrongAnswer& a, const WrongAnswer& b) { return a.day < b.day; });
+        if (oldest->day < example.day)
+            *oldest = std::move(example);
     });
 }
 
@@ -277,20 +287,37 @@ PupilMistakes pupilMistakes(const std::vector<FolderFile>& files, std::string_vi
             if (known == isThisPupil.end())
                 known = isThisPupil.emplace(written, pupilKey(written) == key).first;
             if (known->second)
-                addMistakes(mistakes, file.reading, set);
+                addMistakes(mistakes, file.reading, set, examples);
         }
-    keepLatestExamples(mistakes, examples);
+    sortExamples(mistakes);
     return mistakes;
 }
 
-void keepLatestExamples(PupilMistakes& mistakes, std::size_t examples)
+std::unordered_map<std::string, PupilMistakes> everyPupilsMistakes(const std::vector<FolderFile>& files,
+                                                                   const Filter& filter, std::size_t examples)
 {
-    for (auto& list : mistakes.examples) {
+    std::unordered_map<std::string, PupilMistakes> byKey;
+    std::unordered_map<std::string_view, PupilMistakes*> byName; // by the name as written
+    for (const FolderFile& file : files)
+        for (const SetEntry& set : file.reading.sets) {
+            if (!filter.admits(set))
+                continue;
+            const std::string_view written = file.reading.pupil(set);
+            auto known = byName.find(written);
+            if (known == byName.end())
+                known = byName.emplace(written, &byKey[pupilKey(written)]).first;
+            addMistakes(*known->second, file.reading, set, examples);
+        }
+    for (auto& [key, mistakes] : byKey)
+        sortExamples(mistakes);
+    return byKey;
+}
+
+void sortExamples(PupilMistakes& mistakes)
+{
+    for (auto& list : mistakes.examples)
         std::stable_sort(list.begin(), list.end(),
                          [](const WrongAnswer& a, const WrongAnswer& b) { return a.day > b.day; });
-        if (list.size() > examples)
-            list.resize(examples);
-    }
 }
 
 std::array<MistakeCounts, kLevels + 1> classMistakes(const std::vector<FolderFile>& files, const Filter& filter)

@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace report {
@@ -83,10 +84,16 @@ inline constexpr std::size_t kMistakeExamples = 3;
 PupilMistakes pupilMistakes(const std::vector<FolderFile>& files, std::string_view name, const Filter& filter,
                             std::size_t examples = kMistakeExamples);
 
-// Adds the wrong answers of one set, with each as an example; then keeps only the latest few of
-// each kind. For a writer that has each pupil's sets at hand already.
-void addMistakes(PupilMistakes& mistakes, const RecordFile& reading, const SetEntry& set);
-void keepLatestExamples(PupilMistakes& mistakes, std::size_t examples = kMistakeExamples);
+// Every pupil's wrong answers at once, by the key of the name (pupilKey).
+std::unordered_map<std::string, PupilMistakes> everyPupilsMistakes(const std::vector<FolderFile>& files,
+                                                                   const Filter& filter,
+                                                                   std::size_t examples = kMistakeExamples);
+
+// Adds the wrong answers of one set, keeping at most `examples` of each kind, the latest; then
+// puts the examples latest first. For a writer that has each pupil's sets at hand already.
+void addMistakes(PupilMistakes& mistakes, const RecordFile& reading, const SetEntry& set,
+                 std::size_t examples = kMistakeExamples);
+void sortExamples(PupilMistakes& mistakes);
 
 // The class's wrong answers per level ([0] all levels together).
 std::array<MistakeCounts, kLevels + 1> classMistakes(const std::vector<FolderFile>& files, const Filter& filter);

@@ -64,7 +64,7 @@ std::string levelFiguresText(const LevelFigures& figures)
     if (figures.done == 0)
         return {};
     return std::to_string(figures.done) + "問\n" + std::string(markText(Mark::RightFirst)) +
-           percentText(figures.rightFirstShare()) + " " + std::string(markText(Mark::RightLater)) +
+           percentText(figures.rightFirstShare()) + "\n" + std::string(markText(Mark::RightLater)) +
            percentText(figures.rightLaterShare()) + "\n" + std::string(kGivenUpTitle) +
            percentText(figures.givenUpShare()) + "\n" + secondsText(figures.medianSeconds);
 }

@@ -47,7 +47,7 @@ std::string secondsText(double seconds);     // "12秒", "12.5秒"
 std::string decimalText(double value);
 std::string pupilTitle(std::string_view name); // the name, or (名前なし)
 
-// The figures of a level in one text, line by line: "20問", "○75% △20%", "あきらめ5%", "12秒".
+// The figures of a level in one text, line by line: "20問", "○75%", "△20%", "あきらめ5%", "12秒".
 // ○ and △ are the drill's marks; given up (its ×) is said in words, since a × in the drill also
 // marks a single wrong answer.
 std::string levelFiguresText(const LevelFigures& figures);

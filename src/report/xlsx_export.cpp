@@ -406,8 +406,7 @@ bool writeWorkbook(const std::filesystem::path& file, const std::vector<FolderFi
         all.insert(all.end(), setsOf[i].begin(), setsOf[i].end());
         PupilMistakes& pupilMistakes = mistakes.emplace_back();
         for (const SetRef& ref : setsOf[i])
-            addMistakes(pupilMistakes, *ref.reading, *ref.set);
-        keepLatestExamples(pupilMistakes, 0);
+            addMistakes(pupilMistakes, *ref.reading, *ref.set, 0);
     }
 
     lxw_workbook_options options{};

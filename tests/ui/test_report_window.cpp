@@ -93,9 +93,9 @@ private slots:
         QCOMPARE(names(model), QStringList({"あきら", "さくら", "たけし"}));
         QCOMPARE(cell(model, 0, ClassTableModel::kLastDayColumn), QStringLiteral("2024/12/09"));
         const int level1 = ClassTableModel::kFirstLevelColumn, level2 = level1 + 1, level3 = level1 + 2;
-        QCOMPARE(cell(model, 0, level1), QStringLiteral("10問\n○80%\n×10%\n10秒"));
-        QCOMPARE(cell(model, 1, level1), QStringLiteral("5問\n○20%\n×40%\n20秒"));
-        QCOMPARE(cell(model, 2, level3), QStringLiteral("3問\n○67%\n×0%\n10秒"));
+        QCOMPARE(cell(model, 0, level1), QStringLiteral("10問\n○80%\n△10%\nあきらめ10%\n10秒"));
+        QCOMPARE(cell(model, 1, level1), QStringLiteral("5問\n○20%\n△40%\nあきらめ40%\n20秒"));
+        QCOMPARE(cell(model, 2, level3), QStringLiteral("3問\n○67%\n△33%\nあきらめ0%\n10秒"));
         QCOMPARE(cell(model, 2, level1), QString());
         // Cells wear the colour of their share right at the first try.
         QCOMPARE(cell(model, 0, level1, Qt::BackgroundRole), hex(report::shareBand(0.8).colour));

@@ -133,7 +133,7 @@ TEST_F(ReportFolder, ClassTableOfTheSample)
     EXPECT_EQ(dateText(rows[0].lastDay), "2024/12/09");
     EXPECT_EQ(dateText(rows[1].lastDay), "2024/12/02");
     // ○ and △ as the drill shows them; given up in words, since × in the drill is one wrong answer.
-    EXPECT_EQ(levelFiguresText(rows[2].levels[3]), "3問\n○67% △33%\nあきらめ0%\n10秒");
+    EXPECT_EQ(levelFiguresText(rows[2].levels[3]), "3問\n○67%\n△33%\nあきらめ0%\n10秒");
 }
 
 TEST_F(ReportFolder, FiltersByDatesAndLevels)
