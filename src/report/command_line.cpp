@@ -87,8 +87,7 @@ std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::s
 }
 
 std::optional<std::filesystem::path> defaultRecordFolder(const std::filesystem::path& programFolder,
-                                                         const std::optional<InstalledPlaces>& installed,
-                                                         const NameOrder& order)
+                                                         const std::optional<InstalledPlaces>& installed)
 {
     const RecordConfig config = loadRecordConfig(programFolder, installed);
     return resolveRecordPath(config.recordDrive, programFolder);
@@ -96,7 +95,7 @@ std::optional<std::filesystem::path> defaultRecordFolder(const std::filesystem::
 
 int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& programFolder,
                    const std::filesystem::path& cacheFolder, std::ostream& out, std::ostream& err,
-                   const std::optional<InstalledPlaces>& installed)
+                   const std::optional<InstalledPlaces>& installed, const NameOrder& order)
 {
     const std::optional<std::filesystem::path> folder = commandLine.folder
                                                             ? std::optional(pathFromUtf8(*commandLine.folder))

@@ -32,9 +32,9 @@ thead { display: table-header-group; }
 th, td { border: 1px solid #999; padding: 2px 4px; vertical-align: top; }
 th { background: #eee; font-weight: normal; }
 table.class { table-layout: fixed; width: 186mm; }
-table.class td, table.class th { font-size: 7pt; padding: 1px 2px; overflow: hidden; }
-table.class col.name { width: 26mm; } table.class col.day { width: 17mm; } table.class col.level { width: 14.3mm; }
-table.class td.level { white-space: pre-line; text-align: center; border-left-width: 2.5mm; border-left-color: #333; }
+table.class td, table.class th { font-size: 6.5pt; padding: 1px 1px; overflow: hidden; white-space: nowrap; }
+table.class col.name { width: 22mm; } table.class col.day { width: 17mm; } table.class col.level { width: 14.7mm; }
+table.class td.level { white-space: pre-line; text-align: center; border-left-width: 1.2mm; border-left-color: #333; }
 .name { display: block; max-width: 100%; overflow: hidden; white-space: nowrap; text-overflow: ellipsis; }
 td.number { text-align: right; }
 tr, svg, .chart, .keep { break-inside: avoid; }
@@ -43,13 +43,14 @@ section.pupil h2 { overflow: hidden; white-space: nowrap; text-overflow: ellipsi
 .columns { display: flex; gap: 4mm; align-items: flex-start; }
 .columns > div { flex: 1; min-width: 0; }
 .columns table { width: 100%; font-size: 8.5pt; }
-.legend span { display: inline-block; padding: 1px 6px; border: 1px solid #999; border-left: 2.5mm solid #333;
+.legend span { display: inline-block; padding: 1px 6px; border: 1px solid #999; border-left: 1.2mm solid #333;
                margin-right: 4px; }
 .issues li { font-size: 9pt; }
 .note { font-size: 8.5pt; color: #333; }
 .more-note { display: none; }
 svg { display: block; margin: 4px 0; }
 @media print {
+  body { margin: 0; }
   tr.more { display: none; }
   .more-note { display: block; font-size: 8.5pt; }
   section.pupil .chart svg { width: 160mm; height: auto; }

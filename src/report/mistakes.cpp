@@ -13,9 +13,10 @@ namespace {
 constexpr std::string_view kSpaces = " \t";
 constexpr std::string_view kPlusSigns[] = {"＋", "+"};
 constexpr std::string_view kTimesSign = "X";
-// The drill's operands have at most four digits; a longer one is no problem of the drill, and
-// three of at most six keep every product within 64 bits.
-constexpr std::size_t kLongestOperand = 6;
+// The drill's operands have at most four digits and its problems at most four operands (level
+// 10 shows C twice); anything longer is no problem of the drill. Three of at most six digits in
+// one product stay within 64 bits.
+constexpr std::size_t kLongestOperand = 6, kMostOperands = 4, kMostFactors = 3;
 
 struct KindText {
     std::string_view title, explanation;
@@ -126,8 +127,10 @@ std::optional<Terms> termsOf(std::string_view problem)
             factors.push_back(*factor);
         }
         operands += factors.size();
+        if (factors.size() > kMostFactors)
+            return std::nullopt;
     }
-    if (operands > 3)
+    if (operands > kMostOperands)
         return std::nullopt;
     return terms;
 }

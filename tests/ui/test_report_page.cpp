@@ -118,9 +118,11 @@ private slots:
             const std::string name = pupil == 0 ? longName : "せいと" + std::to_string(pupil);
             std::vector<std::string> lines = {headerLine(name)};
             // The second pupil worked 40 sets; the others one.
-            for (int set = 0; set < (pupil == 1 ? 40 : 1); ++set)
-                lines = lines + report_sample::setLines(1 + set % 3, 9 * 3600 + set * 600,
-                                                        {{"3.6 X 7 =", "25.2", 'o'}, {"4.2 X 8 =", "33.6", 'a'}});
+            for (int set = 0; set < (pupil == 1 ? 40 : 1); ++set) {
+                const std::vector<std::string> setLines = report_sample::setLines(
+                    1 + set % 3, 9 * 3600 + set * 600, {{"3.6 X 7 =", "25.2", 'o'}, {"4.2 X 8 =", "33.6", 'a'}});
+                lines.insert(lines.end(), setLines.begin(), setLines.end());
+            }
             report_sample::writeFile(folder / pathFromUtf8("p" + std::to_string(pupil) + "_1202_0900.REC"),
                                      report_sample::recordBytes(lines));
         }

@@ -86,8 +86,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
         QVERIFY(!window->progressBar->isVisible());
         QVERIFY(window->htmlButton->isEnabled());
-        QCOMPARE(window->statusLabel->text(),
-                 QStringLiteral("記録ファイル 5、児童 3 人、問題 25、読めなかった行 1、読めなかったファイル 1"));
+        QCOMPARE(
+            window->statusLabel->text(),
+            QStringLiteral(
+                "記録ファイル 5、児童 3 人、問題 24、途中でやめた問題 1、読めなかった行 1、読めなかったファイル 1"));
 
         const ClassTableModel& model = *window->classModel;
         QCOMPARE(names(model), QStringList({"あきら", "さくら", "たけし"}));
@@ -127,7 +129,7 @@ private slots:
         // What could not be read, file by file.
         QCOMPARE(window->issuesTable->rowCount(), 2);
         QCOMPARE(window->issuesTable->item(1, 0)->text(), QStringLiteral("たけし_1203_1400.rec"));
-        QCOMPARE(window->issuesTable->item(1, 1)->text(), QStringLiteral("文字化けした行 1"));
+        QCOMPARE(window->issuesTable->item(1, 1)->text(), QStringLiteral("文字化けした行 1 (5行目)"));
     }
 
     void keepsTheReadingsForTheNextOpening()

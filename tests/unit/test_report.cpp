@@ -347,9 +347,16 @@ TEST_F(ReportFolder, ThePageHoldsTheClassAndEveryPupil)
     // Nothing is fetched: no script, no link, no image from outside.
     for (const char* outside : {"<script", "<link", "src=", "href=", "url(", "@import"})
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
-    // The class table's cells wear the colour of their share right at the first try.
-    EXPECT_NE(page.find("style=\"background:" + hexColour(shareBand(0.8).colour) + "\">10問"), std::string::npos);
-    EXPECT_NE(page.find("style=\"background:" + hexColour(shareBand(0.2).colour) + "\">5問"), std::string::npos);
+    // The class table's cells wear the colour of their share right at the first try, and on
+    // paper without colour the style of their left edge.
+    EXPECT_NE(page.find("style=\"background:" + hexColour(shareBand(0.8).colour) + ";border-left-style:dotted\">10問"),
+              std::string::npos);
+    EXPECT_NE(page.find("style=\"background:" + hexColour(shareBand(0.2).colour) + ";border-left-style:solid\">5問"),
+              std::string::npos);
+    // Each pupil's kinds of mistakes, the class's per level, and advice on what could not be read.
+    EXPECT_NE(page.find("<td>数字のまちがい</td>"), std::string::npos);
+    EXPECT_NE(page.find("クラスのまちがいの種類"), std::string::npos);
+    EXPECT_NE(page.find("(5行目)。その行はドリルが書く形ではない"), std::string::npos);
 }
 
 TEST_F(ReportFolder, TheCacheReadsOnlyWhatChanged)

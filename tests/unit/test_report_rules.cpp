@@ -97,7 +97,8 @@ TEST(MistakeKinds, OneRowPerKindPerLevelFamily)
         // Problems that are none of the drill's.
         {"", "1", K::Other, "no problem"},
         {"3.6 X 7", "25.2", K::Other, "no equals sign"},
-        {"3.6 X 7 X 2 X 2 =", "100.8", K::Other, "four operands"},
+        {"3.6 X 7 X 2 X 2 =", "100", K::Other, "four factors"},
+        {"1.1 X 2 ＋ 1.1 X 2 ＋ 1 =", "5", K::Other, "five operands"},
         {"1234567 X 2 =", "2469134", K::Other, "an operand longer than the drill's"},
     };
     for (const auto& c : cases)
@@ -234,7 +235,8 @@ TEST(LastDay, ASetAcrossMidnightEndsTheNextDay)
     const std::vector<FolderFile> files = {fileOf(
         "よる_1211_2358.REC", {headerLine("よる"), levelStartLine(1, "23:58:30"), answer("3.6 X 7 =", "25.2", true, 60),
                                answer("4.2 X 8 =", "33.6", true, 200), menuReturnLine("00:02:10")})};
-    const SetEntry& set = files[0].reading.sets.at(0);
+    ASSERT_EQ(files[0].reading.sets.size(), 1u);
+    const SetEntry& set = files[0].reading.sets[0];
     EXPECT_EQ(dateText(set.day), "2024/12/11");
     EXPECT_EQ(dateText(set.lastDay()), "2024/12/12");
     EXPECT_EQ(dateText(classTable(files, Filter{}).at(0).lastDay), "2024/12/12");

@@ -86,10 +86,10 @@ TEST(Workbook, KeepsTypedAnswersAsTextAndFiguresAsNumbers)
     EXPECT_EQ(cellAt(problems, "G" + row), "<c r=\"G" + row + "\" t=\"inlineStr\"><is><t>37.50</t></is></c>");
     EXPECT_EQ(cellAt(problems, "H" + row), "<c r=\"H" + row + "\" t=\"inlineStr\"><is><t>37.5</t></is></c>");
     EXPECT_EQ(cellAt(problems, "E" + row), "<c r=\"E" + row + "\" t=\"inlineStr\"><is><t>7.5 X 5 =</t></is></c>");
-    EXPECT_EQ(cellAt(problems, "N" + row), "<c r=\"N" + row + "\" t=\"inlineStr\"><is><t>終わりの0</t></is></c>");
+    EXPECT_EQ(cellAt(problems, "L" + row), "<c r=\"L" + row + "\" t=\"inlineStr\"><is><t>終わりの0</t></is></c>");
     EXPECT_EQ(cellAt(problems, "D" + row), "<c r=\"D" + row + "\"><v>1</v></c>");
     EXPECT_EQ(cellAt(problems, "F" + row), "<c r=\"F" + row + "\"><v>2</v></c>");
-    EXPECT_EQ(cellAt(problems, "L" + row), "<c r=\"L" + row + "\"><v>20</v></c>");
+    EXPECT_EQ(cellAt(problems, "K" + row), "<c r=\"K" + row + "\"><v>20</v></c>");
     // 2024/12/05 is day 45631 of the spreadsheets' calendar, 10:00:00 five twelfths of a day.
     EXPECT_TRUE(std::regex_match(cellAt(problems, "B" + row), std::regex("<c r=\"B27\" s=\"\\d+\"><v>45631</v></c>")))
         << cellAt(problems, "B" + row);
