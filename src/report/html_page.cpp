@@ -112,12 +112,7 @@ std::string classTableHtml(const std::vector<PupilRow>& rows)
     html += "</tbody></table>\n<p class=\"legend\">" + escapeMarkup(std::string(kRightFirstTitle) + ":") + " ";
     for (auto band = kShareBands.rbegin(); band != kShareBands.rend(); ++band)
         html += element("span", band->label, "style=\"" + bandStyle(band->from) + "\"");
-    html += "</p>\n<p class=\"note\">" +
-            escapeMarkup("各マスは上から、" + std::string(kDoneTitle) + "(○△×のついた問題)、○ " +
-                         std::string(kRightFirstTitle) + "の割合、△ " + std::string(kRightLaterTitle) + "の割合、" +
-                         std::string(kGivenUpTitle) + "(3回まちがえて次の問題へ)の割合、" + std::string(kSecondsTitle) +
-                         "。") +
-            "</p>\n";
+    html += "</p>\n<p class=\"note\">" + escapeMarkup(levelFiguresLegend()) + "</p>\n";
     return html;
 }
 

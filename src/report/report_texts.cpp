@@ -69,6 +69,13 @@ std::string levelFiguresText(const LevelFigures& figures)
            percentText(figures.givenUpShare()) + "\n" + secondsText(figures.medianSeconds);
 }
 
+std::string levelFiguresLegend()
+{
+    return "各マスは上から、" + std::string(kDoneTitle) + "(○△×のついた問題)、○ " + std::string(kRightFirstTitle) +
+           "の割合、△ " + std::string(kRightLaterTitle) + "の割合、" + std::string(kGivenUpTitle) +
+           "(3回まちがえて次の問題へ)の割合、" + std::string(kSecondsTitle) + "。";
+}
+
 std::string summaryLine(const ReadingTotals& totals)
 {
     return "記録ファイル " + std::to_string(totals.files) + "、児童 " + std::to_string(totals.pupils) + " 人、問題 " +

@@ -51,6 +51,8 @@ std::string pupilTitle(std::string_view name); // the name, or (名前なし)
 // ○ and △ are the drill's marks; given up (its ×) is said in words, since a × in the drill also
 // marks a single wrong answer.
 std::string levelFiguresText(const LevelFigures& figures);
+// What those lines are, in one sentence for beneath the table.
+std::string levelFiguresLegend();
 
 // The summary of a reading in one line: files, pupils, problems done and left unfinished, lines
 // and files that could not be read.

@@ -183,14 +183,11 @@ void ReportWindow::buildControls()
     classView->setColumnWidth(ClassTableModel::kLastDayColumn, 90);
     for (int level = 1; level <= report::kLevels; ++level)
         classView->setColumnWidth(ClassTableModel::kFirstLevelColumn + level - 1, 74);
-    classView->verticalHeader()->setDefaultSectionSize(4 * fontMetrics().height() + 6);
+    classView->verticalHeader()->setDefaultSectionSize(5 * fontMetrics().height() + 6); // levelFiguresText's lines
     classLayout->addWidget(classView, 1);
-    classLayout->addWidget(
-        new QLabel(QStringLiteral("各マスは上から、%1(○△×のついた問題)、%2の割合(○)、%3の割合(3回まちがえた×)、%4。"
-                                  "名前をダブルクリックすると、その児童のページを開きます。")
-                       .arg(qt(report::kDoneTitle), qt(report::kRightFirstTitle), qt(report::kGivenUpTitle),
-                            qt(report::kSecondsTitle)),
-                   classPage));
+    classLayout->addWidget(new QLabel(qt(report::levelFiguresLegend()) +
+                                          QStringLiteral("名前をダブルクリックすると、その児童のページを開きます。"),
+                                      classPage));
     tabs->addTab(classPage, QStringLiteral("クラス"));
 
     // One pupil.
