@@ -37,10 +37,13 @@ std::optional<std::string> fileNamedTwice(const CommandLine& commandLine)
     for (const auto& name : {commandLine.csv, commandLine.problemsCsv, commandLine.html, commandLine.xlsx}) {
         if (!name)
             continue;
+        // Absolute first: the canonical form of a relative path whose first part does not exist
+        // stays relative.
         std::error_code error;
-        std::filesystem::path path = std::filesystem::weakly_canonical(pathFromUtf8(*name), error);
+        const std::filesystem::path absolute = std::filesystem::absolute(pathFromUtf8(*name), error);
+        std::filesystem::path path = std::filesystem::weakly_canonical(absolute, error).lexically_normal();
         if (error)
-            path = std::filesystem::absolute(pathFromUtf8(*name), error).lexically_normal();
+            path = absolute.lexically_normal();
         for (const auto& [other, otherName] : seen)
             if (other == path)
                 return otherName == *name ? *name : otherName + ", " + *name;

@@ -451,6 +451,7 @@ TEST(ReportCommandLine, Options)
         {{"-h"}, std::nullopt},
         // One file named for two exports: one would overwrite the other.
         {{"--csv", "a.csv", "--problems-csv", "a.csv"}, std::nullopt},
+        {{"--csv", "a.csv", "--html", "./a.csv"}, std::nullopt},
         {{"--html", "out/r.html", "--xlsx", "out/../out/./r.html"}, std::nullopt},
         {{"--csv", "a.csv", "--problems-csv", "b.csv", "--xlsx", "a.csv"}, std::nullopt},
     };
