@@ -14,6 +14,8 @@
 #include "report/figures.h"
 #include "report/folder_reading.h"
 #include "report/html_page.h"
+#include "report/mistakes.h"
+#include "report/xlsx_export.h"
 #include "table.h"
 
 #include <algorithm>
@@ -299,6 +301,8 @@ int main(int argc, char* argv[])
     if (!rows.empty())
         table.add("one pupil's charts, sets and problems",
                   timed(runs, [&] { report::pupilReport(files, rows.front().name, all); }), Unit::Seconds, "");
+    table.add("the class's kinds of mistakes", timed(runs, [&] { report::classMistakes(files, all); }), Unit::Seconds,
+              "");
     table.add("the page of every pupil (HTML)",
               timed(1, [&] { std::ofstream("/dev/null") << report::reportPage(files, all, folder.string()); }),
               Unit::Seconds, "");
@@ -309,6 +313,10 @@ int main(int argc, char* argv[])
                         report::writeProblemsCsv(out, files, all);
                     }),
               Unit::Seconds, "");
+    const std::filesystem::path workbook = std::filesystem::temp_directory_path() / "report-bench.xlsx";
+    table.add("the workbook of every problem (Excel)", timed(1, [&] { report::writeWorkbook(workbook, files, all); }),
+              Unit::Seconds, "");
+    std::filesystem::remove(workbook);
 
     std::cout << '\n';
     table.print(std::cout);

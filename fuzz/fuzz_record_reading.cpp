@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const report::ProblemEntry& problem : file.problemsOf(set)) {
             FUZZ_CHECK(problem.tries >= 1 && problem.tries <= 3);
             // A mark agrees with the tries: ○ at the first, × only at the third.
-            FUZZ_CHECK(problem.outcome != report::Outcome::RightFirst || problem.tries == 1);
-            FUZZ_CHECK(problem.outcome != report::Outcome::RightLater || problem.tries > 1);
-            FUZZ_CHECK(problem.outcome != report::Outcome::GivenUp || problem.tries == 3);
+            FUZZ_CHECK(problem.outcome != Mark::RightFirst || problem.tries == 1);
+            FUZZ_CHECK(problem.outcome != Mark::RightLater || problem.tries > 1);
+            FUZZ_CHECK(problem.outcome != Mark::GivenUp || problem.tries == 3);
             FUZZ_CHECK(problem.seconds <= 43200);
             FUZZ_CHECK(isValidUtf8(file.problemText(problem)));
             for (int i = 0; i < problem.tries; ++i)

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "answer/set_result.h"
 
+#include "problems/drill_facts.h"
+
 namespace {
 
 std::string repeated(std::string_view text, int times)
@@ -16,5 +18,6 @@ std::string repeated(std::string_view text, int times)
 
 std::string setResultText(int problems, int misses)
 {
-    return "出題数(" + std::to_string(problems) + ") " + repeated("○", problems - misses) + repeated("×", misses);
+    return "出題数(" + std::to_string(problems) + ") " + repeated(markText(Mark::RightFirst), problems - misses) +
+           repeated(kWrongAnswerMark, misses);
 }

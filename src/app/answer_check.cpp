@@ -19,7 +19,6 @@ namespace {
 const QString kEmptyAnswerMessage = QStringLiteral("こたえをタイプしてください。");
 // A check that keeps failing (say the record medium is gone) gives up silently after this many attempts.
 constexpr int kCheckAttempts = 10;
-constexpr int kTriesPerProblem = 3;
 
 } // namespace
 
@@ -85,11 +84,12 @@ bool Form1::checkAttempt(int Index, long total, long spent, CheckProgress& progr
     const QPoint markAt = ProblemLayout::kMark + QPoint(0, ProblemLayout::bandTop(lane));
     Picture1->setCurrentPosition(markAt.x(), markAt.y());
     Picture1->setForeColor(Colors::kMarkRed);
-    Picture1->print(right ? QStringLiteral("○") : QStringLiteral("×"));
+    const std::string_view mark = right ? kRightAnswerMark : kWrongAnswerMark;
+    Picture1->print(QString::fromUtf8(mark.data(), qsizetype(mark.size())));
 
     if (right) {
         markPause(markAt);
-        module1.slot(lane, markSlot(n)) = progress.tries == 1 ? RightFirstTry : RightLater;
+        module1.slot(lane, markSlot(n)) = float(progress.tries == 1 ? Mark::RightFirst : Mark::RightLater);
         record.close();
         if (n < module1.LaneQuota[lane])
             module1.NextProblem();
@@ -105,7 +105,7 @@ bool Form1::checkAttempt(int Index, long total, long spent, CheckProgress& progr
     markPause(markAt);
     Text1[Index]->clear();
     if (progress.tries >= kTriesPerProblem) {
-        module1.slot(lane, markSlot(n)) = WrongThrice;
+        module1.slot(lane, markSlot(n)) = float(Mark::GivenUp);
         module1.NextProblem();
     }
     return true;

@@ -33,7 +33,7 @@ struct LevelRule {
 };
 
 // clang-format off
-constexpr std::array<LevelRule, 10> kLevels{{
+constexpr std::array<LevelRule, kLevelCount> kLevels{{
     {2, {{{89, 11, 1}, {8, 2, 0}}}, ProductRule::None,
      [](auto a, auto b, auto) { return a * b; }, 1, "A X B ="},
     {2, {{{899, 100, 1}, {8, 2, 0}}}, ProductRule::MustNotEndInZero,

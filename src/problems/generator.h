@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/random.h"
+#include "problems/drill_facts.h"
 
 #include <span>
 #include <string>
@@ -19,8 +20,6 @@ struct Problem {
     float answer = 0;       // the expected answer
     std::string expression; // UTF-8, exactly as drawn, e.g. "3.6 X 7 =" (no trailing blank)
 };
-
-constexpr int kLowestLevel = 1, kHighestLevel = 10;
 
 // 2 at levels 1..7, 3 at 8..10.
 int operandCount(int level);

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "problems/drill_facts.h"
+
 #include <initializer_list>
 
 // Slots of a lane's problem table: slot 1 counts the problems of the set, and problem n owns
@@ -12,14 +14,11 @@ constexpr int answerSlot(int n) { return 10 * n + 1; }
 constexpr int markSlot(int n) { return 10 * n + 6; }
 constexpr int triesSlot(int n) { return 10 * n + 10; }
 
-// Outcome marks of a problem.
-enum Mark : int { NoMark = 0, RightFirstTry = 1, RightLater = 2, WrongThrice = 3 };
-
-// The mark a mark slot holds; a value that is no mark gives NoMark.
+// The mark a mark slot holds; a value that is no mark gives Mark::Unfinished.
 constexpr Mark markOf(float slot)
 {
-    for (const Mark mark : {RightFirstTry, RightLater, WrongThrice})
+    for (const Mark mark : {Mark::RightFirst, Mark::RightLater, Mark::GivenUp})
         if (slot == float(mark))
             return mark;
-    return NoMark;
+    return Mark::Unfinished;
 }

@@ -25,17 +25,6 @@ std::string problemHeader(int level, int number, std::string_view marks)
     return "レベル" + twoPlaces(level) + " (" + twoPlaces(number) + ")  せいせき：" + std::string(marks);
 }
 
-std::string_view markText(Mark mark)
-{
-    switch (mark) {
-    case RightFirstTry: return "○";
-    case RightLater: return "△";
-    case WrongThrice: return "×";
-    case NoMark: break;
-    }
-    return {};
-}
-
 ProblemSpan marksShownFor(int n)
 {
     if (n <= 1)

@@ -11,9 +11,6 @@
 // (a longer number shows its last two digits), then the marks of the earlier problems.
 std::string problemHeader(int level, int number, std::string_view marks);
 
-// The header mark of an outcome: ○ right at once, △ right later, × wrong three times; none else.
-std::string_view markText(Mark mark);
-
 // The problems whose marks the header of problem n shows: first to last, from n - 9 (or 1) to n
 // (n's own slot is empty for a new problem). Empty (first > last) for the first problem.
 struct ProblemSpan {

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/record_lines.h"
 
+#include "problems/drill_facts.h"
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -13,8 +15,6 @@ constexpr std::string_view kLevelTag = "レベル";
 constexpr std::string_view kLevelStartText = ",'スタート','";
 // A menu return always carries the tag of level 1, whatever level the lane was on.
 constexpr std::string_view kMenuReturnStart = "レベル01,'メニューへもどる','";
-constexpr std::string_view kRightMark = "○";
-constexpr std::string_view kWrongMark = "×";
 constexpr std::string_view kRecordExtension = ".REC";
 constexpr std::string_view kCopyExtension = ".dat";
 
@@ -122,7 +122,7 @@ std::string answerLine(std::string_view problemText, std::string_view typed, boo
     line += "','";
     appendField(line, typed);
     line += "',";
-    line += right ? kRightMark : kWrongMark;
+    line += right ? kRightAnswerMark : kWrongAnswerMark;
     line += ',';
     line += recordNumber(total);
     line += ',';

@@ -77,6 +77,6 @@ void ClassTableModel::sort(int column, Qt::SortOrder order)
         key.figure = sortFigure_;
     }
     emit layoutAboutToBeChanged();
-    report::sortClassTable(rows_, key, order == Qt::DescendingOrder);
+    report::sortClassTable(rows_, key, order == Qt::DescendingOrder, nameOrder_);
     emit layoutChanged();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "report/figures.h"
+#include "report/qt_text.h"
 
 #include <QAbstractTableModel>
 
@@ -31,6 +32,7 @@ public:
 private:
     std::vector<report::PupilRow> rows_;
     report::SortKey::Figure sortFigure_ = report::SortKey::Figure::RightFirstShare;
+    report::NameOrder nameOrder_ = japaneseNameOrder();
     int sortColumn_ = kNameColumn;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

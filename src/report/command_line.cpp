@@ -9,9 +9,12 @@
 #include "report/folder_reading.h"
 #include "report/html_page.h"
 #include "report/report_texts.h"
+#include "report/xlsx_export.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
+#include <utility>
 
 namespace report {
 
@@ -27,6 +30,28 @@ template <typename Write> bool writeFile(const std::string& name, Write write)
     return static_cast<bool>(out);
 }
 
+// A file that two exports name: by its full path, so that a.csv and ./a.csv are one file.
+std::optional<std::string> fileNamedTwice(const CommandLine& commandLine)
+{
+    std::vector<std::pair<std::filesystem::path, std::string>> seen;
+    for (const auto& name : {commandLine.csv, commandLine.problemsCsv, commandLine.html, commandLine.xlsx}) {
+        if (!name)
+            continue;
+        // Absolute first: the canonical form of a relative path whose first part does not exist
+        // stays relative.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(pathFromUtf8(*name), error);
+        std::filesystem::path path = std::filesystem::weakly_canonical(absolute, error).lexically_normal();
+        if (error)
+            path = absolute.lexically_normal();
+        for (const auto& [other, otherName] : seen)
+            if (other == path)
+                return otherName == *name ? *name : otherName + ", " + *name;
+        seen.emplace_back(std::move(path), *name);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::string>& arguments)
@@ -39,6 +64,7 @@ std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::s
         {"--csv", &CommandLine::csv},
         {"--problems-csv", &CommandLine::problemsCsv},
         {"--html", &CommandLine::html},
+        {"--xlsx", &CommandLine::xlsx},
     };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -58,6 +84,8 @@ std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::s
             return "オプションのあとにファイル名がありません: " + argument;
         commandLine.*(option->file) = arguments[++i];
     }
+    if (const auto twice = fileNamedTwice(commandLine))
+        return "同じファイルに二つを書き出すことはできません: " + *twice;
     return commandLine;
 }
 
@@ -70,7 +98,7 @@ std::optional<std::filesystem::path> defaultRecordFolder(const std::filesystem::
 
 int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& programFolder,
                    const std::filesystem::path& cacheFolder, std::ostream& out, std::ostream& err,
-                   const std::optional<InstalledPlaces>& installed)
+                   const std::optional<InstalledPlaces>& installed, const NameOrder& order)
 {
     const std::optional<std::filesystem::path> folder = commandLine.folder
                                                             ? std::optional(pathFromUtf8(*commandLine.folder))
@@ -96,10 +124,15 @@ int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& 
             written = false;
         }
     };
-    write(commandLine.csv, [&](std::ostream& file) { file << classTableCsv(classTable(reading.files, everything)); });
+    write(commandLine.csv,
+          [&](std::ostream& file) { file << classTableCsv(classTable(reading.files, everything, order)); });
     write(commandLine.problemsCsv, [&](std::ostream& file) { writeProblemsCsv(file, reading.files, everything); });
     write(commandLine.html,
-          [&](std::ostream& file) { file << reportPage(reading.files, everything, utf8FromPath(*folder)); });
+          [&](std::ostream& file) { file << reportPage(reading.files, everything, utf8FromPath(*folder), order); });
+    if (commandLine.xlsx && !writeWorkbook(pathFromUtf8(*commandLine.xlsx), reading.files, everything, order)) {
+        err << "ファイルを書けません: " << *commandLine.xlsx << "\n";
+        written = false;
+    }
 
     out << summaryLine(readingTotals(reading.files)) << "\n";
     for (const FolderFile& file : reading.files)

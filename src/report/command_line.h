@@ -4,12 +4,13 @@
 
 // The report's command line, for scripts and a school's server:
 //
-//   miruteka-report [FOLDER] [--csv FILE] [--problems-csv FILE] [--html FILE]
+//   miruteka-report [FOLDER] [--csv FILE] [--problems-csv FILE] [--html FILE] [--xlsx FILE]
 //
-// With any of the three options it writes those files and opens no window; without, it opens
+// With any of the four options it writes those files and opens no window; without, it opens
 // the window on FOLDER. Without FOLDER it reads the record folder of the drill beside it.
 
 #include "records/config_places.h"
+#include "report/figures.h"
 
 #include <filesystem>
 #include <iosfwd>
@@ -21,20 +22,23 @@
 namespace report {
 
 struct CommandLine {
-    std::optional<std::string> folder;
-    std::optional<std::string> csv;         // the class table
-    std::optional<std::string> problemsCsv; // every problem
-    std::optional<std::string> html;        // the page
+    // Each with an initializer, so that a test names only the options it sets.
+    std::optional<std::string> folder = {};
+    std::optional<std::string> csv = {};         // the class table
+    std::optional<std::string> problemsCsv = {}; // every problem
+    std::optional<std::string> html = {};        // the page
+    std::optional<std::string> xlsx = {};        // the workbook
 
-    bool writesFiles() const { return csv || problemsCsv || html; }
+    bool writesFiles() const { return csv || problemsCsv || html || xlsx; }
     bool operator==(const CommandLine&) const = default;
 };
 
-// The arguments after the program's name; a message when they are wrong.
+// The arguments after the program's name; a message when they are wrong, also when two exports
+// name the same file (one would overwrite the other).
 std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::string>& arguments);
 
 inline constexpr const char* kUsage = "使い方: miruteka-report [フォルダ] [--csv ファイル] [--problems-csv ファイル] "
-                                      "[--html ファイル]";
+                                      "[--html ファイル] [--xlsx ファイル]";
 
 // The record folder the drill uses, by the drill's own rules: the RECDRV.DAT beside the program
 // and, for an installed program, the user's and the administrator's settings, then the home's
@@ -47,8 +51,9 @@ defaultRecordFolder(const std::filesystem::path& programFolder,
 // and one line for each file that could not be read whole to err. Returns 0 when the folder
 // could be read (even with broken files in it), 1 when it could not or a file could not be
 // written.
+// Names are put in order by `order`.
 int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& programFolder,
                    const std::filesystem::path& cacheFolder, std::ostream& out, std::ostream& err,
-                   const std::optional<InstalledPlaces>& installed = std::nullopt);
+                   const std::optional<InstalledPlaces>& installed = std::nullopt, const NameOrder& order = kanaOrder);
 
 } // namespace report

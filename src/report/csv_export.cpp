@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/csv_export.h"
 
+#include "report/mistakes.h"
 #include "report/report_texts.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ void writeProblemsCsv(std::ostream& out, const std::vector<FolderFile>& files, c
     appendRow(rows, {std::string(kNameTitle), std::string(kDateTitle), std::string(kStartTitle),
                      std::string(kLevelTitle), std::string(kProblemTitle), std::string(kTriesTitle),
                      std::string(kAnswerTitle) + "1", std::string(kAnswerTitle) + "2", std::string(kAnswerTitle) + "3",
-                     std::string(kResultTitle), std::string(kSecondsColumnTitle)});
+                     std::string(kResultTitle), std::string(kSecondsColumnTitle), std::string(kMistakesTitle)});
     for (const SetRef& ref : sets) {
         const std::string name(ref.reading->pupil(*ref.set)), date = dateText(ref.set->day),
                                                               start = timeText(ref.set->startSecond),
@@ -105,9 +106,10 @@ void writeProblemsCsv(std::ostream& out, const std::vector<FolderFile>& files, c
                                                std::to_string(problem.tries)};
             for (int i = 0; i < 3; ++i)
                 fields.push_back(i < problem.tries ? std::string(ref.reading->answer(problem, i)) : std::string());
-            const std::string_view mark = markOf(problem.outcome);
+            const std::string_view mark = markText(problem.outcome);
             fields.push_back(std::string(mark.empty() ? kUnfinishedText : mark));
             fields.push_back(std::to_string(problem.seconds));
+            fields.push_back(mistakesText(*ref.reading, problem));
             appendRow(rows, fields);
         }
         // Written a set at a time, so that a folder of years never stands in memory as text.

@@ -27,7 +27,8 @@ std::string csvField(std::string_view text);
 std::string classTableCsv(const std::vector<PupilRow>& rows);
 
 // Every problem of the sets the filter admits, one row each, by pupil, date and time: pupil,
-// date, start time of the set, level, problem, tries, each answer, result (○, △, ×, 途中), seconds.
+// date, start time of the set, level, problem, tries, each answer, result (○, △, ×, 途中), seconds,
+// and the kinds of its wrong answers.
 void writeProblemsCsv(std::ostream& out, const std::vector<FolderFile>& files, const Filter& filter);
 
 } // namespace report

@@ -14,8 +14,72 @@ namespace report {
 
 namespace {
 
-bool isDone(const ProblemEntry& problem) { return problem.outcome != Outcome::Unfinished; }
-bool isMissed(const ProblemEntry& problem) { return isDone(problem) && problem.outcome != Outcome::RightFirst; }
+// UTF-8, one code point at a time; a byte that starts no sequence stands for itself.
+char32_t nextCodePoint(std::string_view text, std::size_t& at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const int length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 1;
+    if (at + std::size_t(length) > text.size() || length == 1) {
+        ++at;
+        return lead;
+    }
+    char32_t code = lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i)
+        code = (code << 6) | (byte(at + std::size_t(i)) & 0x3F);
+    at += std::size_t(length);
+    return code;
+}
+
+void appendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The full-width forms of the half-width katakana U+FF61 to U+FF9F, in their order.
+constexpr std::u32string_view kFullWidthKatakana = U"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチ"
+                                                   U"ツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン゛゜";
+constexpr char32_t kHalfWidthVoiced = 0xFF9E, kHalfWidthSemiVoiced = 0xFF9F;
+
+bool isHaRow(char32_t kana) { return kana >= U'ハ' && kana <= U'ホ' && (kana - U'ハ') % 3 == 0; }
+
+// Katakana with a voiced form one code point on (ガ for カ); ハ to ホ also have a semi-voiced one two on.
+bool hasVoicedForm(char32_t kana)
+{
+    return (kana >= U'カ' && kana <= U'チ' && (kana - U'カ') % 2 == 0) ||
+           (kana >= U'ツ' && kana <= U'ト' && (kana - U'ツ') % 2 == 0) || isHaRow(kana);
+}
+
+bool isSpace(char32_t code) { return code == U' ' || code == U'\t' || code == U'\u3000'; }
+
+// Whether the name may hold something that folds: any space, or a character of the blocks that
+// hold full-width forms (U+FF00 on, UTF-8 EF BC to EF BF) and the ideographic space (E3 80 80).
+bool mayFold(std::string_view name)
+{
+    return name.find_first_of(" \t") != std::string_view::npos || name.find("\xEF\xBC") != std::string_view::npos ||
+           name.find("\xEF\xBD") != std::string_view::npos || name.find("\xEF\xBE") != std::string_view::npos ||
+           name.find("\xE3\x80\x80") != std::string_view::npos;
+}
+
+// Hiragana as katakana, for ordering kana alike.
+char32_t asKatakana(char32_t code) { return code >= U'ぁ' && code <= U'ゖ' ? code + (U'ァ' - U'ぁ') : code; }
+
+bool isDone(const ProblemEntry& problem) { return problem.outcome != Mark::Unfinished; }
+bool isMissed(const ProblemEntry& problem) { return isDone(problem) && problem.outcome != Mark::RightFirst; }
 
 // Figures of problems done, gathered one problem at a time.
 struct Tally {
@@ -27,9 +91,16 @@ struct Tally {
         if (!isDone(problem))
             return;
         ++figures.done;
-        figures.rightFirst += problem.outcome == Outcome::RightFirst;
-        figures.givenUp += problem.outcome == Outcome::GivenUp;
+        figures.rightFirst += problem.outcome == Mark::RightFirst;
+        figures.givenUp += problem.outcome == Mark::GivenUp;
         seconds.push_back(problem.seconds);
+    }
+    void add(Tally&& other)
+    {
+        figures.done += other.figures.done;
+        figures.rightFirst += other.figures.rightFirst;
+        figures.givenUp += other.figures.givenUp;
+        seconds.insert(seconds.end(), other.seconds.begin(), other.seconds.end());
     }
     LevelFigures finish()
     {
@@ -169,6 +240,53 @@ std::array<std::vector<ProblemCount>, kLevels + 1> missedMost(const std::vector<
     return most;
 }
 
+// The spellings of one pupil's name, each with how many sets it was written in.
+struct Spellings {
+    std::vector<std::pair<std::string_view, std::size_t>> seen;
+
+    void add(std::string_view spelling, std::size_t sets = 1)
+    {
+        const auto known = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == spelling; });
+        if (known == seen.end())
+            seen.emplace_back(spelling, sets);
+        else
+            known->second += sets;
+    }
+    // The spelling written most often; among equals, the first in order.
+    std::string shown(const NameOrder& order) const
+    {
+        return std::string(std::min_element(seen.begin(), seen.end(), [&](const auto& a, const auto& b) {
+                               return a.second != b.second ? a.second > b.second : order(a.first, b.first);
+                           })->first);
+    }
+    // Every spelling, in order, when there is more than one.
+    std::vector<std::string> all(const NameOrder& order) const
+    {
+        if (seen.size() < 2)
+            return {};
+        std::vector<std::string> names;
+        for (const auto& s : seen)
+            names.emplace_back(s.first);
+        std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) { return order(a, b); });
+        return names;
+    }
+};
+
+// The key of each name seen, worked out once per name.
+class PupilKeys {
+public:
+    const std::string& of(std::string_view name)
+    {
+        auto found = keys_.find(name);
+        if (found == keys_.end())
+            found = keys_.emplace(name, pupilKey(name)).first;
+        return found->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, std::string> keys_;
+};
+
 PupilReport reportOf(std::string name, const std::vector<SetRef>& sets, std::size_t missedLimit)
 {
     PupilReport report;
@@ -179,7 +297,7 @@ PupilReport reportOf(std::string name, const std::vector<SetRef>& sets, std::siz
         SetLine line{ref.set->day, ref.set->startSecond, ref.set->level, {}, 0};
         for (const ProblemEntry& problem : ref.reading->problemsOf(*ref.set)) {
             tally.add(problem);
-            line.marks += markOf(problem.outcome);
+            line.marks += markText(problem.outcome);
             line.unfinished += !isDone(problem);
         }
         report.sets.push_back(std::move(line));
@@ -204,6 +322,57 @@ PupilReport reportOf(std::string name, const std::vector<SetRef>& sets, std::siz
 
 } // namespace
 
+std::string pupilKey(std::string_view name)
+{
+    if (!mayFold(name))
+        return std::string(name);
+    std::string key;
+    char32_t last = 0; // the last katakana written, which a voiced mark may join
+    for (std::size_t at = 0; at < name.size();) {
+        char32_t code = nextCodePoint(name, at);
+        if (isSpace(code)) {
+            last = 0;
+            continue;
+        }
+        if (code >= 0xFF01 && code <= 0xFF5E) {
+            code -= 0xFEE0; // full-width ASCII
+        } else if ((code == kHalfWidthVoiced || code == kHalfWidthSemiVoiced) && last) {
+            const bool voiced = code == kHalfWidthVoiced;
+            const char32_t joined = last == U'ウ' && voiced         ? U'ヴ'
+                                    : voiced && hasVoicedForm(last) ? last + 1
+                                    : !voiced && isHaRow(last)      ? last + 2
+                                                                    : 0;
+            if (joined) {
+                std::string previous;
+                appendUtf8(previous, last);
+                key.resize(key.size() - previous.size());
+                appendUtf8(key, joined);
+                last = 0;
+                continue;
+            }
+        }
+        if (code >= 0xFF61 && code <= 0xFF9F)
+            code = kFullWidthKatakana[code - 0xFF61];
+        last = code >= U'ァ' && code <= U'ヺ' ? code : 0;
+        appendUtf8(key, code);
+    }
+    return key;
+}
+
+bool kanaOrder(std::string_view a, std::string_view b)
+{
+    const std::string x = pupilKey(a), y = pupilKey(b);
+    std::size_t i = 0, j = 0;
+    while (i < x.size() && j < y.size()) {
+        const char32_t p = asKatakana(nextCodePoint(x, i)), q = asKatakana(nextCodePoint(y, j));
+        if (p != q)
+            return p < q;
+    }
+    if ((i < x.size()) != (j < y.size()))
+        return j < y.size();
+    return a < b; // alike but for hiragana and katakana, widths or spaces: in code order
+}
+
 double median(std::vector<std::int32_t>& values)
 {
     if (values.empty())
@@ -216,36 +385,53 @@ double median(std::vector<std::int32_t>& values)
     return (double(below) + double(*middle)) / 2;
 }
 
-std::vector<PupilRow> classTable(const std::vector<FolderFile>& files, const Filter& filter)
+std::vector<PupilRow> classTable(const std::vector<FolderFile>& files, const Filter& filter, const NameOrder& order)
 {
-    struct Pupil {
+    // By the name as written first, which is quick; then the spellings of one pupil together.
+    struct Written {
         std::int32_t lastDay = 0;
+        std::size_t sets = 0;
         std::array<Tally, kLevels + 1> levels;
     };
-    std::unordered_map<std::string_view, Pupil> pupils;
+    std::unordered_map<std::string_view, Written> written;
     forEachSet(files, filter, [&](const RecordFile& reading, const SetEntry& set) {
-        Pupil& pupil = pupils[reading.pupil(set)];
-        pupil.lastDay = std::max(pupil.lastDay, set.day);
+        Written& pupil = written[reading.pupil(set)];
+        pupil.lastDay = std::max(pupil.lastDay, set.lastDay());
+        ++pupil.sets;
         Tally& tally = pupil.levels[set.level];
         for (const ProblemEntry& problem : reading.problemsOf(set))
             tally.add(problem);
     });
+    struct Pupil {
+        Spellings spellings;
+        std::int32_t lastDay = 0;
+        std::array<Tally, kLevels + 1> levels;
+    };
+    std::unordered_map<std::string, Pupil> pupils;
+    for (auto& [name, one] : written) {
+        Pupil& pupil = pupils[pupilKey(name)];
+        pupil.spellings.add(name, one.sets);
+        pupil.lastDay = std::max(pupil.lastDay, one.lastDay);
+        for (int level = 1; level <= kLevels; ++level)
+            pupil.levels[static_cast<std::size_t>(level)].add(std::move(one.levels[static_cast<std::size_t>(level)]));
+    }
     std::vector<PupilRow> rows;
     rows.reserve(pupils.size());
-    for (auto& [name, pupil] : pupils) {
+    for (auto& [key, pupil] : pupils) {
         PupilRow& row = rows.emplace_back();
-        row.name = std::string(name);
+        row.name = pupil.spellings.shown(order);
+        row.spellings = pupil.spellings.all(order);
         row.lastDay = pupil.lastDay;
         for (int level = 1; level <= kLevels; ++level)
             row.levels[static_cast<std::size_t>(level)] = pupil.levels[static_cast<std::size_t>(level)].finish();
     }
-    std::sort(rows.begin(), rows.end(), [](const PupilRow& a, const PupilRow& b) { return a.name < b.name; });
+    std::sort(rows.begin(), rows.end(), [&](const PupilRow& a, const PupilRow& b) { return order(a.name, b.name); });
     return rows;
 }
 
-void sortClassTable(std::vector<PupilRow>& rows, const SortKey& key, bool descending)
+void sortClassTable(std::vector<PupilRow>& rows, const SortKey& key, bool descending, const NameOrder& order)
 {
-    std::sort(rows.begin(), rows.end(), [](const PupilRow& a, const PupilRow& b) { return a.name < b.name; });
+    std::sort(rows.begin(), rows.end(), [&](const PupilRow& a, const PupilRow& b) { return order(a.name, b.name); });
     const auto value = [&key](const PupilRow& row) -> std::optional<double> {
         switch (key.column) {
         case SortKey::Column::Name: return std::nullopt;
@@ -279,24 +465,42 @@ void sortClassTable(std::vector<PupilRow>& rows, const SortKey& key, bool descen
 PupilReport pupilReport(const std::vector<FolderFile>& files, const std::string& name, const Filter& filter,
                         std::size_t missedLimit)
 {
+    const std::string key = pupilKey(name);
+    PupilKeys keys;
+    Spellings spellings;
     std::vector<SetRef> sets;
     forEachSet(files, filter, [&](const RecordFile& reading, const SetEntry& set) {
-        if (reading.pupil(set) == name)
+        if (keys.of(reading.pupil(set)) == key) {
             sets.push_back({&reading, &set});
+            spellings.add(reading.pupil(set));
+        }
     });
-    return reportOf(name, sets, missedLimit);
+    PupilReport report = reportOf(sets.empty() ? name : spellings.shown(kanaOrder), sets, missedLimit);
+    report.spellings = spellings.all(kanaOrder);
+    return report;
 }
 
 std::vector<PupilReport> pupilReports(const std::vector<FolderFile>& files, const Filter& filter,
-                                      std::size_t missedLimit)
+                                      std::size_t missedLimit, const NameOrder& order)
 {
-    std::map<std::string_view, std::vector<SetRef>> byPupil;
+    struct Pupil {
+        Spellings spellings;
+        std::vector<SetRef> sets;
+    };
+    PupilKeys keys;
+    std::unordered_map<std::string, Pupil> byPupil;
     forEachSet(files, filter, [&](const RecordFile& reading, const SetEntry& set) {
-        byPupil[reading.pupil(set)].push_back({&reading, &set});
+        Pupil& pupil = byPupil[keys.of(reading.pupil(set))];
+        pupil.spellings.add(reading.pupil(set));
+        pupil.sets.push_back({&reading, &set});
     });
     std::vector<PupilReport> reports;
-    for (const auto& [name, sets] : byPupil)
-        reports.push_back(reportOf(std::string(name), sets, missedLimit));
+    for (const auto& [key, pupil] : byPupil) {
+        PupilReport& report = reports.emplace_back(reportOf(pupil.spellings.shown(order), pupil.sets, missedLimit));
+        report.spellings = pupil.spellings.all(order);
+    }
+    std::sort(reports.begin(), reports.end(),
+              [&](const PupilReport& a, const PupilReport& b) { return order(a.name, b.name); });
     return reports;
 }
 
@@ -313,16 +517,22 @@ std::array<std::vector<ProblemCount>, kLevels + 1> classMissedMost(const std::ve
 ReadingTotals readingTotals(const std::vector<FolderFile>& files)
 {
     ReadingTotals totals;
-    std::unordered_set<std::string_view> pupils;
+    std::unordered_set<std::string_view> names;
     totals.files = files.size();
     for (const FolderFile& file : files) {
         const RecordFile& reading = file.reading;
         totals.problems += reading.problems.size();
+        for (const ProblemEntry& problem : reading.problems)
+            totals.unfinished += !isDone(problem);
         totals.unreadLines += reading.issues.unreadLines();
         totals.unreadFiles += reading.issues.unreadable || reading.issues.empty;
         for (const SetEntry& set : reading.sets)
-            pupils.insert(reading.pupil(set));
+            names.insert(reading.pupil(set));
     }
+    totals.done = totals.problems - totals.unfinished;
+    std::unordered_set<std::string> pupils;
+    for (const std::string_view name : names)
+        pupils.insert(pupilKey(name));
     totals.pupils = pupils.size();
     return totals;
 }

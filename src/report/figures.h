@@ -12,13 +12,15 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace report {
 
-inline constexpr int kLevels = 10; // levels 1 to 10
+inline constexpr int kLevels = kHighestLevel; // levels 1 to 10, indexes of the arrays below
 
 // Which sets count: a date range (days since 1970-01-01, both ends included) and levels.
 struct Filter {
@@ -31,6 +33,17 @@ struct Filter {
     }
 };
 
+// The key a pupil is known by: the name with full-width letters, digits and signs as their
+// ASCII forms, half-width katakana as full-width, and without spaces of either width, so that
+// "たなか ゆい" and "たなか　ゆい" are one pupil.
+std::string pupilKey(std::string_view name);
+
+// The order of names: true when a comes before b. The rules' own compares the names' keys, with
+// kana in the order of the syllabary, hiragana and katakana alike; a window may pass its
+// language's collation.
+using NameOrder = std::function<bool(std::string_view a, std::string_view b)>;
+bool kanaOrder(std::string_view a, std::string_view b);
+
 // Problems done at one level.
 struct LevelFigures {
     std::uint32_t done = 0;
@@ -39,18 +52,21 @@ struct LevelFigures {
     double medianSeconds = 0;     // seconds per problem, from its showing to its last answer
 
     double rightFirstShare() const { return done ? double(rightFirst) / done : 0; }
+    double rightLaterShare() const { return done ? double(done - rightFirst - givenUp) / done : 0; } // △
     double givenUpShare() const { return done ? double(givenUp) / done : 0; }
 };
 
 // One row of the class table.
 struct PupilRow {
-    std::string name;
+    std::string name;                               // the spelling written most often
+    std::vector<std::string> spellings;             // every spelling seen, when there is more than one
     std::array<LevelFigures, kLevels + 1> levels{}; // [1] to [10]
-    std::int32_t lastDay = 0;                       // the date last active: of the latest set
+    std::int32_t lastDay = 0;                       // the date last active: of the latest line of a set
 };
 
 // One row per pupil with a set that the filter admits, sorted by name.
-std::vector<PupilRow> classTable(const std::vector<FolderFile>& files, const Filter& filter);
+std::vector<PupilRow> classTable(const std::vector<FolderFile>& files, const Filter& filter,
+                                 const NameOrder& order = kanaOrder);
 
 // What the class table can be sorted by: the name, the date last active, or one figure of a level.
 struct SortKey {
@@ -60,7 +76,8 @@ struct SortKey {
 };
 // Sorts rows by the key, ascending or descending; a level where a pupil did nothing goes last in
 // either direction, and rows that are equal by the key stay in the order of their names.
-void sortClassTable(std::vector<PupilRow>& rows, const SortKey& key, bool descending);
+void sortClassTable(std::vector<PupilRow>& rows, const SortKey& key, bool descending,
+                    const NameOrder& order = kanaOrder);
 
 // One point of a pupil's charts: the problems done at one level on one date.
 struct DayFigures {
@@ -88,6 +105,7 @@ struct ProblemCount {
 
 struct PupilReport {
     std::string name;
+    std::vector<std::string> spellings;                    // every spelling seen, when there is more than one
     std::array<std::vector<DayFigures>, kLevels + 1> days; // [level]: by date
     std::vector<SetLine> sets;                             // by date and time
     std::vector<ProblemCount> missedMost;
@@ -97,11 +115,12 @@ struct PupilReport {
 // text; at most limit of them, and only problems missed at least once.
 inline constexpr std::size_t kMissedMostShown = 10;
 
+// The report of the pupil of that name, under any of its spellings.
 PupilReport pupilReport(const std::vector<FolderFile>& files, const std::string& name, const Filter& filter,
                         std::size_t missedLimit = kMissedMostShown);
 // Every pupil's report, in the order of the class table.
 std::vector<PupilReport> pupilReports(const std::vector<FolderFile>& files, const Filter& filter,
-                                      std::size_t missedLimit = kMissedMostShown);
+                                      std::size_t missedLimit = kMissedMostShown, const NameOrder& order = kanaOrder);
 
 // [level]: the problems the class missed most at that level.
 std::array<std::vector<ProblemCount>, kLevels + 1>
@@ -111,7 +130,9 @@ classMissedMost(const std::vector<FolderFile>& files, const Filter& filter, std:
 struct ReadingTotals {
     std::size_t files = 0;
     std::size_t pupils = 0;
-    std::size_t problems = 0;    // every problem read, unfinished ones included
+    std::size_t problems = 0;    // every problem read: done and unfinished
+    std::size_t done = 0;        // problems with a mark
+    std::size_t unfinished = 0;  // problems left before they were done
     std::size_t unreadLines = 0; // lines left out: broken bytes, unknown or with no place
     std::size_t unreadFiles = 0; // files that could not be read or were empty
 };

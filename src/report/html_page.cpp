@@ -3,14 +3,20 @@
 #include "report/html_page.h"
 
 #include "report/colours.h"
+#include "report/mistakes.h"
 #include "report/report_texts.h"
 #include "report/svg_chart.h"
+
+#include <algorithm>
 
 namespace report {
 
 namespace {
 
-// A4 with margins; the colours of cells and charts print as they show.
+// A4 with margins; the colours of cells and charts print as they show. Printed, each pupil
+// takes one page: the lists show their latest rows (the rest is counted), table headers repeat
+// on every page, a heading stays with what follows it, and long names are cut with an ellipsis.
+// On paper without colour, a cell's band shows in the style of its left edge as well.
 constexpr std::string_view kStyle = R"(
 @page { size: A4; margin: 12mm; }
 * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
@@ -19,19 +25,52 @@ body { font-family: "IPAPGothic", "IPAexGothic", "Noto Sans CJK JP", "Yu Gothic"
 h1 { font-size: 16pt; margin: 0 0 4px; }
 h2 { font-size: 13pt; margin: 14px 0 6px; border-bottom: 1px solid #999; }
 h3 { font-size: 11pt; margin: 10px 0 4px; }
+h1, h2, h3 { break-after: avoid; }
 p { margin: 2px 0; }
 table { border-collapse: collapse; margin: 4px 0; }
+thead { display: table-header-group; }
 th, td { border: 1px solid #999; padding: 2px 4px; vertical-align: top; }
 th { background: #eee; font-weight: normal; }
-table.class td.level { white-space: pre-line; font-size: 8pt; width: 12mm; text-align: center; }
-table.class td, table.class th { font-size: 8pt; }
+table.class { table-layout: fixed; width: 186mm; }
+table.class td, table.class th { font-size: 6.5pt; padding: 1px 1px; overflow: hidden; white-space: nowrap; }
+table.class col.name { width: 22mm; } table.class col.day { width: 17mm; } table.class col.level { width: 14.7mm; }
+table.class td.level { white-space: pre-line; text-align: center; border-left-width: 1.2mm; border-left-color: #333; }
+.name { display: block; max-width: 100%; overflow: hidden; white-space: nowrap; text-overflow: ellipsis; }
 td.number { text-align: right; }
-tr, svg, .chart { break-inside: avoid; }
+tr, svg, .chart, .keep { break-inside: avoid; }
 section.pupil { break-before: page; }
-.legend span { display: inline-block; padding: 1px 6px; border: 1px solid #999; margin-right: 4px; }
+section.pupil h2 { overflow: hidden; white-space: nowrap; text-overflow: ellipsis; }
+.columns { display: flex; gap: 4mm; align-items: flex-start; }
+.columns > div { flex: 1; min-width: 0; }
+.columns table { width: 100%; font-size: 8.5pt; }
+.legend span { display: inline-block; padding: 1px 6px; border: 1px solid #999; border-left: 1.2mm solid #333;
+               margin-right: 4px; }
 .issues li { font-size: 9pt; }
+.note { font-size: 8.5pt; color: #333; }
+.more-note { display: none; }
 svg { display: block; margin: 4px 0; }
+@media print {
+  body { margin: 0; }
+  tr.more { display: none; }
+  .more-note { display: block; font-size: 8.5pt; }
+  section.pupil .chart svg { width: 160mm; height: auto; }
+}
 )";
+
+// The style of a cell's left edge for each band of kShareBands, from the lowest up, so that the
+// bands stay apart on paper without colour: the lower the share, the heavier the mark.
+constexpr std::array<std::string_view, kShareBands.size()> kBandEdges = {"solid", "double", "dotted", "none"};
+
+// How many rows of a pupil's lists fit on the pupil's printed page beside the charts; the screen
+// shows them all.
+constexpr std::size_t kSetsPrinted = 20, kMistakeExamplesShown = 2, kMissedPrinted = 6;
+
+std::string bandStyle(double rightFirstShare)
+{
+    const ShareBand& band = shareBand(rightFirstShare);
+    return "background:" + hexColour(band.colour) +
+           ";border-left-style:" + std::string(kBandEdges[std::size_t(&band - kShareBands.data())]);
+}
 
 std::string element(std::string_view tag, std::string_view text, std::string_view attributes = {})
 {
@@ -43,67 +82,164 @@ std::string element(std::string_view tag, std::string_view text, std::string_vie
     return html;
 }
 
+// A name that is cut with an ellipsis where it does not fit; the whole name shows on pointing.
+std::string nameCell(std::string_view name)
+{
+    const std::string title = pupilTitle(name);
+    return "<td>" + element("span", title, "class=\"name\" title=\"" + escapeMarkup(title) + "\"") + "</td>";
+}
+
 std::string classTableHtml(const std::vector<PupilRow>& rows)
 {
-    std::string html = "<table class=\"class\">\n<tr>" + element("th", kNameTitle) + element("th", kLastDayTitle);
+    std::string html = "<table class=\"class\">\n<colgroup><col class=\"name\"><col class=\"day\">";
+    for (int level = 1; level <= kLevels; ++level)
+        html += "<col class=\"level\">";
+    html += "</colgroup>\n<thead><tr>" + element("th", kNameTitle) + element("th", kLastDayTitle);
     for (int level = 1; level <= kLevels; ++level)
         html += element("th", levelTitle(level));
-    html += "</tr>\n";
+    html += "</tr></thead>\n<tbody>\n";
     for (const PupilRow& row : rows) {
-        html += "<tr>" + element("td", pupilTitle(row.name)) + element("td", dateText(row.lastDay));
+        html += "<tr>" + nameCell(row.name) + element("td", dateText(row.lastDay));
         for (int level = 1; level <= kLevels; ++level) {
             const LevelFigures& figures = row.levels[static_cast<std::size_t>(level)];
-            const Rgb colour = figures.done ? shareBand(figures.rightFirstShare()).colour : kNoProblemsColour;
-            html += element("td", levelFiguresText(figures),
-                            "class=\"level\" style=\"background:" + hexColour(colour) + "\"");
+            const std::string style = figures.done
+                                          ? bandStyle(figures.rightFirstShare())
+                                          : "background:" + hexColour(kNoProblemsColour) + ";border-left-style:none";
+            html += element("td", levelFiguresText(figures), "class=\"level\" style=\"" + style + "\"");
         }
         html += "</tr>\n";
     }
-    html += "</table>\n<p class=\"legend\">" + escapeMarkup(std::string(kRightFirstTitle) + ":") + " ";
+    html += "</tbody></table>\n<p class=\"legend\">" + escapeMarkup(std::string(kRightFirstTitle) + ":") + " ";
     for (auto band = kShareBands.rbegin(); band != kShareBands.rend(); ++band)
-        html += element("span", band->label, "style=\"background:" + hexColour(band->colour) + "\"");
-    html += "</p>\n<p>" +
-            escapeMarkup("各マスは上から、" + std::string(kDoneTitle) + "(○△×のついた問題)、" +
-                         std::string(kRightFirstTitle) + "の割合(○)、" + std::string(kGivenUpTitle) +
-                         "の割合(3回まちがえた×)、" + std::string(kSecondsTitle) + "。") +
-            "</p>\n";
+        html += element("span", band->label, "style=\"" + bandStyle(band->from) + "\"");
+    html += "</p>\n<p class=\"note\">" + escapeMarkup(levelFiguresLegend()) + "</p>\n";
     return html;
 }
 
-std::string problemTable(const std::vector<ProblemCount>& problems, bool withLevel)
+std::string shareText(std::uint32_t part, std::uint32_t whole) { return percentText(whole ? double(part) / whole : 0); }
+
+// The kinds of mistakes per level ([0] all levels): how many wrong answers of each kind, and the
+// kind that leads, which is what to teach again.
+std::string mistakesByLevelHtml(const std::array<MistakeCounts, kLevels + 1>& levels)
 {
-    std::string html = "<table>\n<tr>";
+    if (levels[0].total() == 0)
+        return element("p", "まちがえた答えはありません。") + "\n";
+    std::string html = "<table class=\"keep\">\n<thead><tr>" + element("th", kLevelTitle) +
+                       element("th", "まちがえた答え") + element("th", "いちばん多いまちがい");
+    for (const MistakeKind kind : kAllMistakeKinds)
+        html += element("th", mistakeTitle(kind));
+    html += "</tr></thead>\n<tbody>\n";
+    for (int level = 1; level <= kLevels + 1; ++level) {
+        const std::size_t index = level <= kLevels ? std::size_t(level) : 0; // all levels last
+        const MistakeCounts& counts = levels[index];
+        if (counts.total() == 0)
+            continue;
+        const MistakeKind leading = *counts.dominant();
+        html += "<tr>" + element("td", index ? levelTitle(level) : std::string("全体")) +
+                element("td", std::to_string(counts.total()), "class=\"number\"") +
+                element("td", std::string(mistakeTitle(leading)) + " " + percentText(counts.share(leading)));
+        for (const MistakeKind kind : kAllMistakeKinds)
+            html +=
+                element("td", counts.of(kind) ? std::to_string(counts.of(kind)) : std::string(), "class=\"number\"");
+        html += "</tr>\n";
+    }
+    return html + "</tbody></table>\n";
+}
+
+std::string mistakeDefinitionsHtml()
+{
+    std::string html = "<ul class=\"note keep\">\n";
+    for (const MistakeKind kind : kAllMistakeKinds)
+        html += element("li", std::string(mistakeTitle(kind)) + ": " + std::string(mistakeExplanation(kind))) + "\n";
+    return html + "</ul>\n";
+}
+
+// Rows past the first `shown` are marked, so that print leaves them out and says how many.
+std::string rowStart(std::size_t index, std::size_t shown) { return index < shown ? "<tr>" : "<tr class=\"more\">"; }
+std::string moreNote(std::size_t count, std::size_t shown, std::string_view what)
+{
+    if (count <= shown)
+        return {};
+    return element("p",
+                   "ほか " + std::to_string(count - shown) + std::string(what) + "(画面、CSV、Excelブックにはすべて)",
+                   "class=\"more-note\"") +
+           "\n";
+}
+
+std::string problemTable(const std::vector<ProblemCount>& problems, bool withLevel,
+                         std::size_t printed = kMissedMostShown)
+{
+    std::string html = "<table>\n<thead><tr>";
     if (withLevel)
         html += element("th", kLevelTitle);
-    html += element("th", kProblemTitle) + element("th", kMissedTitle) + element("th", kShownTitle) + "</tr>\n";
-    for (const ProblemCount& problem : problems) {
-        html += "<tr>";
+    html += element("th", kProblemTitle) + element("th", kMissedTitle) + element("th", kShownTitle) +
+            element("th", "まちがえた割合") + "</tr></thead>\n<tbody>\n";
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        const ProblemCount& problem = problems[i];
+        html += rowStart(i, printed);
         if (withLevel)
             html += element("td", std::to_string(problem.level), "class=\"number\"");
         html += element("td", problem.text) + element("td", std::to_string(problem.missed), "class=\"number\"") +
-                element("td", std::to_string(problem.done), "class=\"number\"") + "</tr>\n";
+                element("td", std::to_string(problem.done), "class=\"number\"") +
+                element("td", shareText(problem.missed, problem.done), "class=\"number\"") + "</tr>\n";
     }
-    return html + "</table>\n";
+    return html + "</tbody></table>\n" + moreNote(problems.size(), printed, " 問");
 }
 
-std::string pupilSection(const PupilReport& report)
+// A pupil's wrong answers grouped by kind: how many, what share, and the latest examples.
+std::string pupilMistakesHtml(const PupilMistakes& mistakes)
+{
+    const MistakeCounts& all = mistakes.levels[0];
+    if (all.total() == 0)
+        return element("p", "まちがえた答えはありません。") + "\n";
+    std::string html = "<table>\n<thead><tr>" + element("th", kMistakesTitle) + element("th", "回数") +
+                       element("th", "割合") + element("th", "例(問題 → 答え)") + "</tr></thead>\n<tbody>\n";
+    std::vector<MistakeKind> kinds(kAllMistakeKinds.begin(), kAllMistakeKinds.end());
+    std::stable_sort(kinds.begin(), kinds.end(), [&](MistakeKind a, MistakeKind b) { return all.of(a) > all.of(b); });
+    for (const MistakeKind kind : kinds) {
+        if (all.of(kind) == 0)
+            continue;
+        std::string examples;
+        for (const WrongAnswer& example : mistakes.examples[std::size_t(kind)])
+            examples += (examples.empty() ? "" : "\n") + example.problem + " → " + example.typed;
+        html += "<tr>" + element("td", mistakeTitle(kind)) +
+                element("td", std::to_string(all.of(kind)), "class=\"number\"") +
+                element("td", percentText(all.share(kind)), "class=\"number\"") +
+                element("td", examples, "style=\"white-space:pre-line\"") + "</tr>\n";
+    }
+    return html + "</tbody></table>\n";
+}
+
+std::string pupilSection(const PupilReport& report, const PupilMistakes& mistakes)
 {
     std::string html = "<section class=\"pupil\">\n" + element("h2", pupilTitle(report.name)) + "\n";
+    if (!report.spellings.empty()) {
+        std::string spellings;
+        for (const std::string& spelling : report.spellings)
+            spellings += (spellings.empty() ? "" : "、") + ("「" + spelling + "」");
+        html += element("p", "名前の書き方: " + spellings, "class=\"note\"") + "\n";
+    }
     html += "<div class=\"chart\">" + progressChartSvg(report, ChartKind::RightFirstShare) + "</div>\n";
     html += "<div class=\"chart\">" + progressChartSvg(report, ChartKind::Seconds) + "</div>\n";
-    html += element("h3", "セット") + "\n<table>\n<tr>" + element("th", kDateTitle) + element("th", kStartTitle) +
-            element("th", kLevelTitle) + element("th", kMarksTitle) + "</tr>\n";
-    for (const SetLine& set : report.sets) {
+
+    // The latest sets first, so that a printed page keeps the latest ones.
+    html += "<div class=\"columns\">\n<div>" + element("h3", "セット(新しい順)") + "\n<table>\n<thead><tr>" +
+            element("th", kDateTitle) + element("th", kStartTitle) + element("th", kLevelTitle) +
+            element("th", kMarksTitle) + "</tr></thead>\n<tbody>\n";
+    for (std::size_t i = 0; i < report.sets.size(); ++i) {
+        const SetLine& set = report.sets[report.sets.size() - 1 - i];
         std::string marks = set.marks;
         if (set.unfinished)
             marks += " (" + std::string(kUnfinishedText) + " " + std::to_string(set.unfinished) + ")";
-        html += "<tr>" + element("td", dateText(set.day)) + element("td", timeText(set.startSecond)) +
+        html += rowStart(i, kSetsPrinted) + element("td", dateText(set.day)) +
+                element("td", timeText(set.startSecond)) +
                 element("td", std::to_string(set.level), "class=\"number\"") + element("td", marks) + "</tr>\n";
     }
-    html += "</table>\n";
+    html += "</tbody></table>\n" + moreNote(report.sets.size(), kSetsPrinted, " セット") + "</div>\n<div>";
+    html += element("h3", "まちがいの種類") + "\n" + pupilMistakesHtml(mistakes);
     if (!report.missedMost.empty())
-        html += element("h3", "まちがいの多い問題") + "\n" + problemTable(report.missedMost, true);
-    return html + "</section>\n";
+        html += element("h3", "まちがいの多い問題") + "\n" + problemTable(report.missedMost, true, kMissedPrinted);
+    return html + "</div>\n</div>\n</section>\n";
 }
 
 } // namespace
@@ -126,7 +262,8 @@ std::string filterText(const Filter& filter)
     return text + (levels.empty() ? "なし" : levels);
 }
 
-std::string reportPage(const std::vector<FolderFile>& files, const Filter& filter, std::string_view folderText)
+std::string reportPage(const std::vector<FolderFile>& files, const Filter& filter, std::string_view folderText,
+                       const NameOrder& order)
 {
     std::string html = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n" +
                        element("title", kReportTitle) + "\n<style>" + std::string(kStyle) +
@@ -136,7 +273,10 @@ std::string reportPage(const std::vector<FolderFile>& files, const Filter& filte
     html += element("p", filterText(filter)) + "\n";
     html += element("p", summaryLine(readingTotals(files))) + "\n";
 
-    html += "<section class=\"class\">\n" + element("h2", "クラス") + "\n" + classTableHtml(classTable(files, filter));
+    html += "<section class=\"class\">\n" + element("h2", "クラス") + "\n" +
+            classTableHtml(classTable(files, filter, order));
+    html += "<div class=\"keep\">" + element("h2", "クラスのまちがいの種類") + "\n" +
+            mistakesByLevelHtml(classMistakes(files, filter)) + mistakeDefinitionsHtml() + "</div>\n";
     const auto missed = classMissedMost(files, filter);
     html += element("h2", "クラスでまちがいの多い問題") + "\n";
     bool anyMissed = false;
@@ -145,7 +285,9 @@ std::string reportPage(const std::vector<FolderFile>& files, const Filter& filte
         if (problems.empty())
             continue;
         anyMissed = true;
-        html += element("h3", levelTitle(level)) + "\n" + problemTable(problems, false);
+        // A level's heading and its table stay on one page.
+        html += "<div class=\"keep\">" + element("h3", levelTitle(level)) + "\n" + problemTable(problems, false) +
+                "</div>\n";
     }
     if (!anyMissed)
         html += element("p", "まちがえた問題はありません。") + "\n";
@@ -153,13 +295,16 @@ std::string reportPage(const std::vector<FolderFile>& files, const Filter& filte
     std::string issues;
     for (const FolderFile& file : files)
         if (file.reading.issues.any())
-            issues += element("li", file.name + ": " + issuesText(file.reading.issues)) + "\n";
+            issues += element("li", file.name + ": " + issuesText(file.reading.issues) + "。" +
+                                        issuesAdvice(file.reading.issues)) +
+                      "\n";
     if (!issues.empty())
         html += element("h2", "読めなかった記録") + "\n<ul class=\"issues\">\n" + issues + "</ul>\n";
     html += "</section>\n";
 
-    for (const PupilReport& report : pupilReports(files, filter))
-        html += pupilSection(report);
+    auto mistakes = everyPupilsMistakes(files, filter, kMistakeExamplesShown);
+    for (const PupilReport& report : pupilReports(files, filter, kMissedMostShown, order))
+        html += pupilSection(report, mistakes[pupilKey(report.name)]);
     return html + "</body>\n</html>\n";
 }
 

@@ -6,6 +6,7 @@
 #include "platform/installed_places.h"
 #include "records/utf8_path.h"
 #include "report/command_line.h"
+#include "report/qt_text.h"
 #include "report/report_texts.h"
 #include "report/report_window.h"
 #include "ui/application.h"
@@ -86,7 +87,7 @@ int main(int argc, char* argv[])
         if (!commandLine)
             return kWrongOptions;
         return report::runCommandLine(*commandLine, programFolder(), cacheFolder(), std::cout, std::cerr,
-                                      installedPlacesOf(programFolder()));
+                                      installedPlacesOf(programFolder()), japaneseNameOrder());
     }
 
     QApplication app(argc, argv);

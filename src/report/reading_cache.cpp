@@ -22,12 +22,12 @@ namespace report {
 namespace {
 
 // The layout of the entries is this build's own: a cache of another build is not read.
-constexpr char kMagic[8] = {'M', 'R', 'T', 'K', 'R', 'P', 'T', '2'};
+constexpr char kMagic[8] = {'M', 'R', 'T', 'K', 'R', 'P', 'T', '3'};
 constexpr std::uint32_t kLayout = (sizeof(ProblemEntry) << 16) ^ (sizeof(SetEntry) << 8) ^ 1;
 // Arrays start at a multiple of this in the file, so that they can be used where they lie.
 constexpr std::uint64_t kAlignment = 8;
 
-// Kept as bytes whole: every bit pattern of their members is a value (Outcome is a byte).
+// Kept as bytes whole: every bit pattern of their members is a value (a mark is a byte).
 static_assert(std::is_trivially_copyable_v<ProblemEntry> && std::is_trivially_copyable_v<SetEntry>);
 static_assert(alignof(ProblemEntry) <= kAlignment && alignof(SetEntry) <= kAlignment);
 
@@ -123,12 +123,14 @@ bool wellFormed(const RecordFile& reading)
         std::uint64_t end = std::uint64_t(p.textStart) + p.textLength;
         for (const std::uint8_t length : p.answerLengths)
             end += length;
-        if (end > textSize || p.tries < 1 || p.tries > 3 || p.outcome > Outcome::Unfinished || p.seconds > 43200)
+        if (end > textSize || p.tries < 1 || p.tries > kTriesPerProblem || p.outcome > Mark::GivenUp ||
+            p.seconds > 43200)
             return false;
     }
     for (const SetEntry& s : reading.sets) {
-        if (std::uint64_t(s.pupilStart) + s.pupilLength > textSize || s.level < 1 || s.level > 10 ||
-            s.problemCount == 0 || std::uint64_t(s.firstProblem) + s.problemCount > reading.problems.size())
+        if (std::uint64_t(s.pupilStart) + s.pupilLength > textSize || s.level < kLowestLevel ||
+            s.level > kHighestLevel || s.problemCount == 0 ||
+            std::uint64_t(s.firstProblem) + s.problemCount > reading.problems.size())
             return false;
     }
     return true;
@@ -153,6 +155,7 @@ void write(Writer& out, const FileIssues& issues)
     out.value(issues.unknownLines);
     out.value(issues.unplacedLines);
     out.value(flagsOf(issues));
+    out.value(issues.firstUnreadLines);
 }
 
 FileIssues readIssues(Reader& in)
@@ -166,6 +169,7 @@ FileIssues readIssues(Reader& in)
     issues.empty = flags & 2;
     issues.noHeader = flags & 4;
     issues.undated = flags & 8;
+    issues.firstUnreadLines = in.value<std::array<std::uint32_t, 3>>();
     return issues;
 }
 

@@ -24,7 +24,6 @@ constexpr std::int32_t kSecondsPerDay = 24 * 60 * 60;
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD"; // what a byte that is not code page 932 became
 // Far beyond any line the drill writes (about 40 bytes); the fields must fit their 16-bit lengths.
 constexpr std::size_t kLongestLine = 4096;
-constexpr int kMostTries = 3;
 
 static_assert(sizeof(ProblemEntry) == 12);
 
@@ -237,8 +236,9 @@ public:
 
     void take(std::string_view line)
     {
+        ++lineNumber_;
         if (line.find(kReplacementCharacter) != std::string_view::npos) {
-            ++file_.issues.brokenBytes;
+            unread(file_.issues.brokenBytes);
             previousRight_ = nullptr;
             return;
         }
@@ -254,7 +254,7 @@ public:
         } else if (const auto* answer = std::get_if<AnswerLine>(&parsed)) {
             this->answer(*answer);
         } else {
-            ++file_.issues.unknownLines;
+            unread(file_.issues.unknownLines);
         }
     }
 
@@ -269,6 +269,17 @@ public:
     }
 
 private:
+    // Counts the line as left out, and notes its number among the first few.
+    void unread(std::uint32_t& count)
+    {
+        ++count;
+        for (std::uint32_t& number : file_.issues.firstUnreadLines)
+            if (number == 0) {
+                number = lineNumber_;
+                break;
+            }
+    }
+
     Lane& addLane(std::string_view pupil)
     {
         Lane& lane = lanes_.emplace_back();
@@ -340,7 +351,9 @@ private:
         if (candidates.empty())
             return; // no level to leave: changes no figure
         if (candidates.size() == 1 || (previousRight && previousRight->inLevel)) {
-            leaveLevel(candidates.size() == 1 ? *candidates.front() : *previousRight);
+            Lane& leaving = candidates.size() == 1 ? *candidates.front() : *previousRight;
+            leaving.lastActive = std::max(leaving.lastActive, time);
+            leaveLevel(leaving);
             return;
         }
         for (Lane* lane : candidates)
@@ -374,7 +387,7 @@ private:
         }
         Lane* const lane = best[0] ? best[0] : best[1] ? best[1] : best[2];
         if (!lane) {
-            ++file_.issues.unplacedLines;
+            unread(file_.issues.unplacedLines);
             return;
         }
         if (lane->returnPending)
@@ -393,7 +406,7 @@ private:
     void record(Lane& lane, const AnswerLine& line, std::int32_t shownAt)
     {
         if (lane.open && !(lane.open->text == line.problem && lane.open->shownAt == shownAt))
-            closeProblem(lane, Outcome::Unfinished, lastSpentOf(lane));
+            closeProblem(lane, Mark::Unfinished, lastSpentOf(lane));
         if (!lane.open)
             lane.open = OpenProblem{std::string(line.problem), {}, shownAt};
         lane.open->answers.emplace_back(line.typed);
@@ -401,10 +414,10 @@ private:
         lane.lastActive = lane.levelStart + line.total;
         advanceClock(lane.lastActive);
         if (line.right) {
-            closeProblem(lane, lane.open->answers.size() == 1 ? Outcome::RightFirst : Outcome::RightLater, line.spent);
+            closeProblem(lane, lane.open->answers.size() == 1 ? Mark::RightFirst : Mark::RightLater, line.spent);
             previousRight_ = &lane;
-        } else if (lane.open->answers.size() == kMostTries) {
-            closeProblem(lane, Outcome::GivenUp, line.spent);
+        } else if (lane.open->answers.size() == kTriesPerProblem) {
+            closeProblem(lane, Mark::GivenUp, line.spent);
         }
     }
 
@@ -440,7 +453,7 @@ private:
             leaveLevel(*leaving);
     }
 
-    void closeProblem(Lane& lane, Outcome outcome, std::int32_t seconds)
+    void closeProblem(Lane& lane, Mark outcome, std::int32_t seconds)
     {
         OpenProblem& open = *lane.open;
         ProblemEntry entry;
@@ -464,7 +477,7 @@ private:
         if (!lane.inLevel)
             return;
         if (lane.open)
-            closeProblem(lane, Outcome::Unfinished, lastSpentOf(lane));
+            closeProblem(lane, Mark::Unfinished, lastSpentOf(lane));
         lane.inLevel = false;
         if (lane.setProblems.empty())
             return;
@@ -475,6 +488,8 @@ private:
         set.pupilStart = lane.pupilStart;
         set.pupilLength = lane.pupilLength;
         set.level = static_cast<std::uint8_t>(lane.level);
+        set.daysToEnd = static_cast<std::uint8_t>(
+            std::clamp<std::int64_t>(floorDivide(lane.lastActive, kSecondsPerDay) - day, 0, 255));
         set.firstProblem = static_cast<std::uint32_t>(file_.problems.size());
         set.problemCount = static_cast<std::uint32_t>(lane.setProblems.size());
         file_.problems.insert(file_.problems.end(), lane.setProblems.begin(), lane.setProblems.end());
@@ -492,6 +507,7 @@ private:
     std::int64_t clock_;     // the latest time the lines so far tell, in seconds since midnight of the first day
     bool clockSet_;
     Lane* previousRight_ = nullptr; // the lane of a ○ on the line just before
+    std::uint32_t lineNumber_ = 0;  // of the line being read, from 1
 };
 
 constexpr std::size_t kExtensionLength = 4; // .rec, in any letter case
@@ -538,17 +554,6 @@ year_month_day dateOnOrBefore(unsigned month, unsigned day, year_month_day lates
 std::int32_t secondsAcrossMidnight(std::int32_t written)
 {
     return written > kSecondsPerDay / 2 ? kSecondsPerDay - written : written;
-}
-
-std::string_view markOf(Outcome outcome)
-{
-    switch (outcome) {
-    case Outcome::RightFirst: return "○";
-    case Outcome::RightLater: return "△";
-    case Outcome::GivenUp: return "×";
-    case Outcome::Unfinished: break;
-    }
-    return {};
 }
 
 RecordFile readRecordFile(std::string_view fileName, std::string_view bytes, year_month_day modified)

@@ -7,6 +7,8 @@
 // be read. The result is compact, since a school keeps records of years: the texts of a file
 // (pupil names, problems, answers) lie one after another in one string.
 
+#include "problems/drill_facts.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -19,24 +21,16 @@
 
 namespace report {
 
-// How a problem ended, with the mark the drill shows for it.
-enum class Outcome : std::uint8_t {
-    RightFirst, // ○: right at the first try
-    RightLater, // △: right at the second or third try
-    GivenUp,    // ×: wrong at the third try
-    Unfinished, // left before it was done: the menu, another level or the end of the file; no mark
-};
-
 // One problem: a run of answer lines of one lane with the same problem text and the same
 // moment of showing. It ends at a ○, after three tries, or when its lane leaves the level.
 // Twelve bytes, as a school's records hold millions of them.
 struct ProblemEntry {
     std::uint32_t textStart = 0; // the problem's text, then each answer, in RecordFile::text
     std::uint8_t textLength = 0;
-    std::array<std::uint8_t, 3> answerLengths{};
-    std::uint16_t seconds = 0; // the last line's time spent: from the problem's showing to that answer
-    std::uint8_t tries = 0;    // 1 to 3
-    Outcome outcome = Outcome::Unfinished;
+    std::array<std::uint8_t, kTriesPerProblem> answerLengths{};
+    std::uint16_t seconds = 0;       // the last line's time spent: from the problem's showing to that answer
+    std::uint8_t tries = 0;          // 1 to 3
+    Mark outcome = Mark::Unfinished; // left before it was done: the menu, another level or the end of the file
 };
 
 // The longest problem or answer an answer line may hold; the drill's hold a few dozen bytes at
@@ -49,9 +43,12 @@ struct SetEntry {
     std::int32_t startSecond = 0; // the time of the level start, in seconds since midnight
     std::uint32_t pupilStart = 0; // the pupil's name in RecordFile::text
     std::uint16_t pupilLength = 0;
-    std::uint8_t level = 0; // 1 to 10
+    std::uint8_t level = 0;     // 1 to 10
+    std::uint8_t daysToEnd = 0; // from the level start's date to that of the set's last line (a set across midnight)
     std::uint32_t firstProblem = 0;
     std::uint32_t problemCount = 0; // at least 1: a level left before any answer makes no set
+
+    std::int32_t lastDay() const { return day + daysToEnd; } // the date of the set's last line
 };
 
 // What could not be read in a file. Such parts are left out of every figure, and counted.
@@ -63,6 +60,8 @@ struct FileIssues {
     bool empty = false;              // the file holds no byte
     bool noHeader = false;           // no line names the pupil: the name comes from the file name
     bool undated = false;            // the file name holds no date: the date comes from the file's time
+    // The numbers of the first lines left out, counted from 1; 0 where there are fewer.
+    std::array<std::uint32_t, 3> firstUnreadLines{};
 
     // Lines left out of the figures.
     std::uint32_t unreadLines() const { return brokenBytes + unknownLines + unplacedLines; }
@@ -113,8 +112,5 @@ std::chrono::year_month_day dateOnOrBefore(unsigned month, unsigned day, std::ch
 // A seconds field as the drill meant it. The first drills wrote a time that ran across
 // midnight as the magnitude of a negative number (a day less): 86390 for 10 seconds.
 std::int32_t secondsAcrossMidnight(std::int32_t written);
-
-// The mark the drill shows for an outcome: "○", "△", "×", or nothing for an unfinished problem.
-std::string_view markOf(Outcome outcome);
 
 } // namespace report

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_texts.h"
 
+#include "problems/drill_facts.h"
+
 #include <chrono>
 #include <cmath>
 
@@ -61,15 +63,25 @@ std::string levelFiguresText(const LevelFigures& figures)
 {
     if (figures.done == 0)
         return {};
-    return std::to_string(figures.done) + "問\n○" + percentText(figures.rightFirstShare()) + "\n×" +
+    return std::to_string(figures.done) + "問\n" + std::string(markText(Mark::RightFirst)) +
+           percentText(figures.rightFirstShare()) + "\n" + std::string(markText(Mark::RightLater)) +
+           percentText(figures.rightLaterShare()) + "\n" + std::string(kGivenUpTitle) +
            percentText(figures.givenUpShare()) + "\n" + secondsText(figures.medianSeconds);
+}
+
+std::string levelFiguresLegend()
+{
+    return "各マスは上から、" + std::string(kDoneTitle) + "(○△×のついた問題)、○ " + std::string(kRightFirstTitle) +
+           "の割合、△ " + std::string(kRightLaterTitle) + "の割合、" + std::string(kGivenUpTitle) +
+           "(3回まちがえて次の問題へ)の割合、" + std::string(kSecondsTitle) + "。";
 }
 
 std::string summaryLine(const ReadingTotals& totals)
 {
     return "記録ファイル " + std::to_string(totals.files) + "、児童 " + std::to_string(totals.pupils) + " 人、問題 " +
-           std::to_string(totals.problems) + "、読めなかった行 " + std::to_string(totals.unreadLines) +
-           "、読めなかったファイル " + std::to_string(totals.unreadFiles);
+           std::to_string(totals.done) + "、途中でやめた問題 " + std::to_string(totals.unfinished) +
+           "、読めなかった行 " + std::to_string(totals.unreadLines) + "、読めなかったファイル " +
+           std::to_string(totals.unreadFiles);
 }
 
 std::string issuesText(const FileIssues& issues)
@@ -86,10 +98,40 @@ std::string issuesText(const FileIssues& issues)
         add("読めない行 " + std::to_string(issues.unknownLines));
     if (issues.unplacedLines)
         add("レベルの開始がない答え " + std::to_string(issues.unplacedLines));
+    if (issues.unreadLines() > 0) {
+        std::string numbers;
+        for (const std::uint32_t number : issues.firstUnreadLines)
+            if (number)
+                numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
+        std::size_t listed = 0;
+        for (const std::uint32_t number : issues.firstUnreadLines)
+            listed += number != 0;
+        text += " (" + numbers + "行目" + (issues.unreadLines() > listed ? " ほか" : "") + ")";
+    }
     if (issues.noHeader)
         add("名前の行がない(ファイル名の名前を使用)");
     if (issues.undated)
         add("ファイル名に日付がない(ファイルの日付を使用)");
+    return text;
+}
+
+std::string issuesAdvice(const FileIssues& issues)
+{
+    std::string text;
+    const auto add = [&text](std::string_view part) { text += (text.empty() ? "" : " ") + std::string(part); };
+    if (issues.unreadable)
+        add("ファイルを開けません。ほかのプログラムが使っていないか、読む権限があるかを確かめてください。");
+    if (issues.empty)
+        add("何も書かれていません。記録のディスクがいっぱいだったか、抜かれたのかもしれません。不要なら消してかまいませ"
+            "ん。");
+    if (issues.brokenBytes || issues.unknownLines)
+        add("その行はドリルが書く形ではないので、数えていません。メモ帳などで書きかえたファイルなら、その行を直すか消し"
+            "てください。");
+    if (issues.unplacedLines)
+        add("レベルを始めた行がないので、どのレベルの答えか分からず、数えていません。");
+    if (issues.noHeader || issues.undated)
+        add("名前や日付はファイルから分かる分を使っています。ファイル名を「名前_月日_時分."
+            "REC」にすると正しくなります。");
     return text;
 }
 

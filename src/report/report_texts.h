@@ -19,6 +19,7 @@ inline constexpr std::string_view kNameTitle = "名前";
 inline constexpr std::string_view kLastDayTitle = "最後の日";
 inline constexpr std::string_view kDoneTitle = "問題数";
 inline constexpr std::string_view kRightFirstTitle = "1回目で正解";
+inline constexpr std::string_view kRightLaterTitle = "やり直して正解";
 inline constexpr std::string_view kGivenUpTitle = "あきらめ";
 inline constexpr std::string_view kSecondsTitle = "1問の秒数(中央値)";
 inline constexpr std::string_view kDateTitle = "日付";
@@ -33,6 +34,7 @@ inline constexpr std::string_view kSecondsColumnTitle = "秒数";
 inline constexpr std::string_view kMissedTitle = "まちがえた回数";
 inline constexpr std::string_view kShownTitle = "出た回数";
 inline constexpr std::string_view kUnfinishedText = "途中";
+inline constexpr std::string_view kMistakesTitle = "まちがいの種類";
 inline constexpr std::string_view kNoName = "(名前なし)";
 
 std::string levelTitle(int level);           // "レベル3"
@@ -45,13 +47,21 @@ std::string secondsText(double seconds);     // "12秒", "12.5秒"
 std::string decimalText(double value);
 std::string pupilTitle(std::string_view name); // the name, or (名前なし)
 
-// The four figures of a level in one text, line by line: "20問", "○75%", "×5%", "12秒".
+// The figures of a level in one text, line by line: "20問", "○75%", "△20%", "あきらめ5%", "12秒".
+// ○ and △ are the drill's marks; given up (its ×) is said in words, since a × in the drill also
+// marks a single wrong answer.
 std::string levelFiguresText(const LevelFigures& figures);
+// What those lines are, in one sentence for beneath the table.
+std::string levelFiguresLegend();
 
-// The summary of a reading in one line: files, pupils, problems, lines that could not be read.
+// The summary of a reading in one line: files, pupils, problems done and left unfinished, lines
+// and files that could not be read.
 std::string summaryLine(const ReadingTotals& totals);
 
-// What could not be read in one file, in a few words; empty when nothing.
+// What could not be read in one file, in a few words, with the numbers of the first lines left
+// out; empty when nothing.
 std::string issuesText(const FileIssues& issues);
+// What a teacher can do about it; empty when nothing.
+std::string issuesAdvice(const FileIssues& issues);
 
 } // namespace report

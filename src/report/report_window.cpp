@@ -9,6 +9,7 @@
 #include "report/qt_text.h"
 #include "report/report_texts.h"
 #include "report/svg_chart.h"
+#include "report/xlsx_export.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -145,6 +146,9 @@ void ReportWindow::buildControls()
     exportRow->addWidget(classCsvButton);
     exportRow->addWidget(problemsCsvButton);
     exportRow->addWidget(htmlButton);
+    xlsxButton = new QPushButton(QStringLiteral("まとめをExcelブックに…"), central);
+    xlsxButton->setVisible(report::canWriteWorkbooks());
+    exportRow->addWidget(xlsxButton);
     exportRow->addStretch(1);
     layout->addLayout(exportRow);
 
@@ -179,14 +183,11 @@ void ReportWindow::buildControls()
     classView->setColumnWidth(ClassTableModel::kLastDayColumn, 90);
     for (int level = 1; level <= report::kLevels; ++level)
         classView->setColumnWidth(ClassTableModel::kFirstLevelColumn + level - 1, 74);
-    classView->verticalHeader()->setDefaultSectionSize(4 * fontMetrics().height() + 6);
+    classView->verticalHeader()->setDefaultSectionSize(5 * fontMetrics().height() + 6); // levelFiguresText's lines
     classLayout->addWidget(classView, 1);
-    classLayout->addWidget(
-        new QLabel(QStringLiteral("各マスは上から、%1(○△×のついた問題)、%2の割合(○)、%3の割合(3回まちがえた×)、%4。"
-                                  "名前をダブルクリックすると、その児童のページを開きます。")
-                       .arg(qt(report::kDoneTitle), qt(report::kRightFirstTitle), qt(report::kGivenUpTitle),
-                            qt(report::kSecondsTitle)),
-                   classPage));
+    classLayout->addWidget(new QLabel(qt(report::levelFiguresLegend()) +
+                                          QStringLiteral("名前をダブルクリックすると、その児童のページを開きます。"),
+                                      classPage));
     tabs->addTab(classPage, QStringLiteral("クラス"));
 
     // One pupil.
@@ -257,6 +258,7 @@ void ReportWindow::buildControls()
     connect(classCsvButton, &QPushButton::clicked, this, &ReportWindow::exportClassCsv);
     connect(problemsCsvButton, &QPushButton::clicked, this, &ReportWindow::exportProblemsCsv);
     connect(htmlButton, &QPushButton::clicked, this, &ReportWindow::exportHtml);
+    connect(xlsxButton, &QPushButton::clicked, this, &ReportWindow::exportXlsx);
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancel_ = true; });
 }
 
@@ -265,7 +267,7 @@ void ReportWindow::setBusy(bool busy)
     progressBar->setVisible(busy);
     cancelButton->setVisible(busy);
     for (QWidget* control :
-         std::initializer_list<QWidget*>{chooseFolderButton, classCsvButton, problemsCsvButton, htmlButton})
+         std::initializer_list<QWidget*>{chooseFolderButton, classCsvButton, problemsCsvButton, htmlButton, xlsxButton})
         control->setEnabled(!busy);
 }
 
@@ -387,7 +389,7 @@ report::Filter ReportWindow::filter() const
 void ReportWindow::showFigures()
 {
     const report::Filter current = filter();
-    std::vector<report::PupilRow> rows = report::classTable(files(), current);
+    std::vector<report::PupilRow> rows = report::classTable(files(), current, japaneseNameOrder());
 
     const QString chosen = pupilChoice->currentText();
     {
@@ -477,8 +479,9 @@ template <typename Write> void ReportWindow::exportFile(const QString& title, co
 
 void ReportWindow::exportClassCsv()
 {
-    exportFile(QStringLiteral("クラスの表をCSVに"), QStringLiteral("クラス.csv"),
-               [this](std::ostream& out) { out << report::classTableCsv(report::classTable(files(), filter())); });
+    exportFile(QStringLiteral("クラスの表をCSVに"), QStringLiteral("クラス.csv"), [this](std::ostream& out) {
+        out << report::classTableCsv(report::classTable(files(), filter(), japaneseNameOrder()));
+    });
 }
 
 void ReportWindow::exportProblemsCsv()
@@ -491,8 +494,16 @@ void ReportWindow::exportHtml()
 {
     exportFile(QStringLiteral("まとめをHTMLに"), QStringLiteral("まとめ.html"), [this](std::ostream& out) {
         const std::u8string folder = folder_.u8string();
-        out << report::reportPage(files(), filter(), std::string(folder.begin(), folder.end()));
+        out << report::reportPage(files(), filter(), std::string(folder.begin(), folder.end()), japaneseNameOrder());
     });
+}
+
+void ReportWindow::exportXlsx()
+{
+    const QString name =
+        QFileDialog::getSaveFileName(this, QStringLiteral("まとめをExcelブックに"), QStringLiteral("まとめ.xlsx"));
+    if (!name.isEmpty() && !report::writeWorkbook(pathOf(name), files(), filter(), japaneseNameOrder()))
+        QMessageBox::warning(this, qt(report::kReportTitle), QStringLiteral("ファイルを書けません: ") + name);
 }
 
 void ReportWindow::closeEvent(QCloseEvent* event)

@@ -57,6 +57,7 @@ public:
     QPushButton* classCsvButton = nullptr;
     QPushButton* problemsCsvButton = nullptr;
     QPushButton* htmlButton = nullptr;
+    QPushButton* xlsxButton = nullptr;
     QTabWidget* tabs = nullptr;
     QComboBox* sortFigureChoice = nullptr;
     QTableView* classView = nullptr;
@@ -91,6 +92,7 @@ private:
     void exportClassCsv();
     void exportProblemsCsv();
     void exportHtml();
+    void exportXlsx();
     // Asks where to save, then writes; says so when the file could not be written.
     template <typename Write> void exportFile(const QString& title, const QString& suggestedName, Write write);
 

@@ -196,7 +196,7 @@ void TestAnswering::rightAtTheFirstTry()
     QCOMPARE(pupil.lines(),
              (QStringList{QStringLiteral("ミルテカ 'たろう'"), QStringLiteral("レベル01,'スタート','10:00:00'"),
                           expectedAnswerLine(problem, "25.2", true, 12, 12)}));
-    QCOMPARE(pupil.markOf(1), float(RightFirstTry));
+    QCOMPARE(pupil.markOf(1), float(Mark::RightFirst));
     QCOMPARE(pupil.triesOf(1), 1.0f);
     QCOMPARE(pupil.problem(), 2);
     QCOMPARE(drill.platform->beeps, 1);
@@ -231,7 +231,7 @@ void TestAnswering::wrongWrongRight()
     pupil.check(QStringLiteral("25.20"));
     QCOMPARE(pupil.answerText(), QString());
     QCOMPARE(pupil.problem(), 1);
-    QCOMPARE(pupil.markOf(1), float(NoMark));
+    QCOMPARE(pupil.markOf(1), float(Mark::Unfinished));
 
     drill.platform->advance(2);
     pupil.check(QStringLiteral("25.2"));
@@ -240,7 +240,7 @@ void TestAnswering::wrongWrongRight()
     QCOMPARE(lines.mid(2), (QStringList{expectedAnswerLine(problem, "252", false, 3, 3),
                                         expectedAnswerLine(problem, "25.20", false, 9, 9),
                                         expectedAnswerLine(problem, "25.2", true, 13, 13)}));
-    QCOMPARE(pupil.markOf(1), float(RightLater));
+    QCOMPARE(pupil.markOf(1), float(Mark::RightLater));
     QCOMPARE(pupil.triesOf(1), 3.0f);
     QCOMPARE(drill.form->module1.LaneMisses[3], 1);
     QCOMPARE(pupil.problem(), 2);
@@ -265,7 +265,7 @@ void TestAnswering::emptyAnswerChangesNothing()
 
     // The next answer is still the first try.
     pupil.check(pupil.rightText());
-    QCOMPARE(pupil.markOf(1), float(RightFirstTry));
+    QCOMPARE(pupil.markOf(1), float(Mark::RightFirst));
 }
 
 // Each problem of the script is the tries made on it: W a wrong answer, R the right one.
@@ -314,7 +314,7 @@ void TestAnswering::wholeSet()
             pupil.check(typed);
         }
         shown = drill.platform->now();
-        const Mark mark = tries == "R" ? RightFirstTry : tries.endsWith(u'R') ? RightLater : WrongThrice;
+        const Mark mark = tries == "R" ? Mark::RightFirst : tries.endsWith(u'R') ? Mark::RightLater : Mark::GivenUp;
         QCOMPARE(pupil.markOf(n), float(mark));
     }
     expected << expectedMenuLine(clockText(*drill.platform));
@@ -462,7 +462,7 @@ void TestAnswering::recordFolderGoneMidSet()
     QCOMPARE(pupil.lines().size(), 1);
     QVERIFY2(pupil.lines().first().startsWith(QStringLiteral("'%1','%2',○,").arg(problem, answer)),
              qPrintable(pupil.lines().first()));
-    QCOMPARE(pupil.markOf(2), float(RightFirstTry));
+    QCOMPARE(pupil.markOf(2), float(Mark::RightFirst));
     QCOMPARE(pupil.problem(), 3);
 }
 

@@ -319,7 +319,7 @@ void TestFullDisk::checkAndMenuReturnOnAFullMedium()
     QCOMPARE(form.module1.slot(1, counterSlot()), 2.0f);
     // The one answer of the problem, right, is its first try: the presses that could write
     // nothing count no try.
-    QCOMPARE(form.module1.slot(1, markSlot(1)), float(RightFirstTry));
+    QCOMPARE(form.module1.slot(1, markSlot(1)), float(Mark::RightFirst));
     const std::string withAnswer = readFile(record);
     QVERIFY(withAnswer.size() > written.size());
     QCOMPARE(withAnswer.substr(0, written.size()), written);

@@ -86,16 +86,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
         QVERIFY(!window->progressBar->isVisible());
         QVERIFY(window->htmlButton->isEnabled());
-        QCOMPARE(window->statusLabel->text(),
-                 QStringLiteral("記録ファイル 5、児童 3 人、問題 25、読めなかった行 1、読めなかったファイル 1"));
+        QCOMPARE(
+            window->statusLabel->text(),
+            QStringLiteral(
+                "記録ファイル 5、児童 3 人、問題 24、途中でやめた問題 1、読めなかった行 1、読めなかったファイル 1"));
 
         const ClassTableModel& model = *window->classModel;
         QCOMPARE(names(model), QStringList({"あきら", "さくら", "たけし"}));
         QCOMPARE(cell(model, 0, ClassTableModel::kLastDayColumn), QStringLiteral("2024/12/09"));
         const int level1 = ClassTableModel::kFirstLevelColumn, level2 = level1 + 1, level3 = level1 + 2;
-        QCOMPARE(cell(model, 0, level1), QStringLiteral("10問\n○80%\n×10%\n10秒"));
-        QCOMPARE(cell(model, 1, level1), QStringLiteral("5問\n○20%\n×40%\n20秒"));
-        QCOMPARE(cell(model, 2, level3), QStringLiteral("3問\n○67%\n×0%\n10秒"));
+        QCOMPARE(cell(model, 0, level1), QStringLiteral("10問\n○80%\n△10%\nあきらめ10%\n10秒"));
+        QCOMPARE(cell(model, 1, level1), QStringLiteral("5問\n○20%\n△40%\nあきらめ40%\n20秒"));
+        QCOMPARE(cell(model, 2, level3), QStringLiteral("3問\n○67%\n△33%\nあきらめ0%\n10秒"));
         QCOMPARE(cell(model, 2, level1), QString());
         // Cells wear the colour of their share right at the first try.
         QCOMPARE(cell(model, 0, level1, Qt::BackgroundRole), hex(report::shareBand(0.8).colour));
@@ -127,7 +129,7 @@ private slots:
         // What could not be read, file by file.
         QCOMPARE(window->issuesTable->rowCount(), 2);
         QCOMPARE(window->issuesTable->item(1, 0)->text(), QStringLiteral("たけし_1203_1400.rec"));
-        QCOMPARE(window->issuesTable->item(1, 1)->text(), QStringLiteral("文字化けした行 1"));
+        QCOMPARE(window->issuesTable->item(1, 1)->text(), QStringLiteral("文字化けした行 1 (5行目)"));
     }
 
     void keepsTheReadingsForTheNextOpening()

@@ -479,7 +479,7 @@ void TestStartLevel::newSetAfterSetLeftEarly()
     pressLevel(form, 1, 1);
     // The pupil got to problem 4 with misses and tries behind, then left for the menu.
     m.slot(2, counterSlot()) = 4;
-    m.slot(2, markSlot(1)) = WrongThrice;
+    m.slot(2, markSlot(1)) = float(Mark::GivenUp);
     m.slot(2, triesSlot(1)) = 3;
     m.slot(2, triesSlot(4)) = 1;
     m.slot(2, 200) = 9;

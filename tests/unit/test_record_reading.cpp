@@ -44,7 +44,7 @@ std::string summary(const RecordFile& file)
             text.append(" [").append(file.problemText(problem)).append("]");
             for (int i = 0; i < problem.tries; ++i)
                 text.append(i ? "/" : " ").append(file.answer(problem, i));
-            const std::string_view mark = markOf(problem.outcome);
+            const std::string_view mark = markText(problem.outcome);
             text.append(" ").append(mark.empty() ? "-" : mark).append(std::to_string(problem.seconds));
         }
         text.append("\n");

@@ -7,6 +7,7 @@
 #include "report/html_page.h"
 #include "report/report_texts.h"
 #include "report/svg_chart.h"
+#include "report/xlsx_export.h"
 #include "report_sample.h"
 #include "temp_folder.h"
 
@@ -93,7 +94,11 @@ TEST_F(ReportFolder, ReadsTheRecordFilesOnly)
     EXPECT_TRUE(files[2].reading.issues.empty);
     EXPECT_EQ(files[4].reading.issues.brokenBytes, 1u);
     const ReadingTotals totals = readingTotals(files);
-    EXPECT_EQ(summaryLine(totals), "記録ファイル 5、児童 3 人、問題 25、読めなかった行 1、読めなかったファイル 1");
+    // The problem left unfinished is counted apart: no figure counts it.
+    EXPECT_EQ(totals.done, 24u);
+    EXPECT_EQ(totals.unfinished, 1u);
+    EXPECT_EQ(summaryLine(totals),
+              "記録ファイル 5、児童 3 人、問題 24、途中でやめた問題 1、読めなかった行 1、読めなかったファイル 1");
 }
 
 // Entries named like record files that are not: a folder is left out; anything else that is no
@@ -127,7 +132,8 @@ TEST_F(ReportFolder, ClassTableOfTheSample)
     EXPECT_EQ(rows[2].levels[1].done, 0u);
     EXPECT_EQ(dateText(rows[0].lastDay), "2024/12/09");
     EXPECT_EQ(dateText(rows[1].lastDay), "2024/12/02");
-    EXPECT_EQ(levelFiguresText(rows[2].levels[3]), "3問\n○67%\n×0%\n10秒");
+    // ○ and △ as the drill shows them; given up in words, since × in the drill is one wrong answer.
+    EXPECT_EQ(levelFiguresText(rows[2].levels[3]), "3問\n○67%\n△33%\nあきらめ0%\n10秒");
 }
 
 TEST_F(ReportFolder, FiltersByDatesAndLevels)
@@ -214,20 +220,21 @@ TEST_F(ReportFolder, ProblemsCsvBytes)
     std::ostringstream out;
     writeProblemsCsv(out, sample(), levelThree);
     EXPECT_EQ(out.str(), "\xEF\xBB\xBF\"名前\",\"日付\",\"開始時刻\",\"レベル\",\"問題\",\"回数\",\"答え1\",\"答え2\","
-                         "\"答え3\",\"結果\",\"秒数\"\r\n"
+                         "\"答え3\",\"結果\",\"秒数\",\"まちがいの種類\"\r\n"
                          "\"たけし\",\"2024/12/03\",\"14:00:30\",\"3\",\"12.3 X 456 =\",\"1\",\"5608.8\",\"\",\"\","
-                         "\"○\",\"10\"\r\n"
+                         "\"○\",\"10\",\"\"\r\n"
                          "\"たけし\",\"2024/12/03\",\"14:00:30\",\"3\",\"23.4 X 567 =\",\"1\",\"13267.8\",\"\",\"\","
-                         "\"○\",\"10\"\r\n"
+                         "\"○\",\"10\",\"\"\r\n"
                          "\"たけし\",\"2024/12/03\",\"14:00:30\",\"3\",\"34.5 X 678 =\",\"2\",\"9\",\"23391\",\"\","
-                         "\"△\",\"20\"\r\n");
+                         "\"△\",\"20\",\"数字のまちがい\"\r\n");
     std::ostringstream all;
     writeProblemsCsv(all, sample(), Filter{});
     // One row per problem read (25) and the titles; the unfinished one says so.
     const std::string text = all.str();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 26);
     EXPECT_NE(
-        text.find("\"さくら\",\"2024/12/02\",\"10:03:00\",\"2\",\"45.6 X 7 =\",\"1\",\"9\",\"\",\"\",\"途中\",\"10\""),
+        text.find("\"さくら\",\"2024/12/02\",\"10:03:00\",\"2\",\"45.6 X 7 =\",\"1\",\"9\",\"\",\"\",\"途中\",\"10\","
+                  "\"数字のまちがい\""),
         std::string::npos);
 }
 
@@ -340,9 +347,16 @@ TEST_F(ReportFolder, ThePageHoldsTheClassAndEveryPupil)
     // Nothing is fetched: no script, no link, no image from outside.
     for (const char* outside : {"<script", "<link", "src=", "href=", "url(", "@import"})
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
-    // The class table's cells wear the colour of their share right at the first try.
-    EXPECT_NE(page.find("style=\"background:" + hexColour(shareBand(0.8).colour) + "\">10問"), std::string::npos);
-    EXPECT_NE(page.find("style=\"background:" + hexColour(shareBand(0.2).colour) + "\">5問"), std::string::npos);
+    // The class table's cells wear the colour of their share right at the first try, and on
+    // paper without colour the style of their left edge.
+    EXPECT_NE(page.find("style=\"background:" + hexColour(shareBand(0.8).colour) + ";border-left-style:dotted\">10問"),
+              std::string::npos);
+    EXPECT_NE(page.find("style=\"background:" + hexColour(shareBand(0.2).colour) + ";border-left-style:solid\">5問"),
+              std::string::npos);
+    // Each pupil's kinds of mistakes, the class's per level, and advice on what could not be read.
+    EXPECT_NE(page.find("<td>数字のまちがい</td>"), std::string::npos);
+    EXPECT_NE(page.find("クラスのまちがいの種類"), std::string::npos);
+    EXPECT_NE(page.find("(5行目)。その行はドリルが書く形ではない"), std::string::npos);
 }
 
 TEST_F(ReportFolder, TheCacheReadsOnlyWhatChanged)
@@ -422,18 +436,24 @@ TEST(ReportCommandLine, Options)
         std::optional<CommandLine> parsed; // nothing: wrong
     } cases[] = {
         {{}, CommandLine{}},
-        {{"kiroku"}, CommandLine{"kiroku", {}, {}, {}}},
-        {{"kiroku", "--csv", "a.csv"}, CommandLine{"kiroku", "a.csv", {}, {}}},
-        {{"--html", "r.html", "kiroku"}, CommandLine{"kiroku", {}, {}, "r.html"}},
+        {{"kiroku"}, CommandLine{.folder = "kiroku"}},
+        {{"kiroku", "--csv", "a.csv"}, CommandLine{.folder = "kiroku", .csv = "a.csv"}},
+        {{"--html", "r.html", "kiroku"}, CommandLine{.folder = "kiroku", .html = "r.html"}},
         {{"kiroku", "--csv", "a.csv", "--problems-csv", "p.csv", "--html", "r.html"},
-         CommandLine{"kiroku", "a.csv", "p.csv", "r.html"}},
-        {{"--problems-csv", "p.csv"}, CommandLine{{}, {}, "p.csv", {}}},
+         CommandLine{.folder = "kiroku", .csv = "a.csv", .problemsCsv = "p.csv", .html = "r.html"}},
+        {{"--problems-csv", "p.csv"}, CommandLine{.problemsCsv = "p.csv"}},
         {{"kiroku", "--csv"}, std::nullopt},
         {{"kiroku", "--csv", ""}, std::nullopt},
         {{"kiroku", "--csv", "a.csv", "--csv", "b.csv"}, std::nullopt},
         {{"kiroku", "other"}, std::nullopt},
-        {{"kiroku", "--xlsx", "a.xlsx"}, std::nullopt},
+        {{"kiroku", "--xlsx", "a.xlsx"}, CommandLine{.folder = "kiroku", .xlsx = "a.xlsx"}},
+        {{"--xls", "a.xlsx"}, std::nullopt},
         {{"-h"}, std::nullopt},
+        // One file named for two exports: one would overwrite the other.
+        {{"--csv", "a.csv", "--problems-csv", "a.csv"}, std::nullopt},
+        {{"--csv", "a.csv", "--html", "./a.csv"}, std::nullopt},
+        {{"--html", "out/r.html", "--xlsx", "out/../out/./r.html"}, std::nullopt},
+        {{"--csv", "a.csv", "--problems-csv", "b.csv", "--xlsx", "a.csv"}, std::nullopt},
     };
     for (const auto& c : cases) {
         const auto parsed = parseCommandLine(c.arguments);
@@ -445,17 +465,24 @@ TEST(ReportCommandLine, Options)
             EXPECT_FALSE(std::get<std::string>(parsed).empty());
     }
     EXPECT_FALSE(CommandLine{}.writesFiles());
-    EXPECT_TRUE((CommandLine{{}, {}, {}, "r.html"}.writesFiles()));
+    EXPECT_TRUE((CommandLine{.html = "r.html"}.writesFiles()));
 }
 
 TEST_F(ReportFolder, CommandLineWritesTheFilesAndSummary)
 {
-    const CommandLine commandLine{(folder).string(), (root / "class.csv").string(), (root / "problems.csv").string(),
-                                  (root / "report.html").string()};
+    const CommandLine commandLine{.folder = folder.string(),
+                                  .csv = (root / "class.csv").string(),
+                                  .problemsCsv = (root / "problems.csv").string(),
+                                  .html = (root / "report.html").string(),
+                                  .xlsx = (root / "report.xlsx").string()};
     std::ostringstream out, err;
-    EXPECT_EQ(runCommandLine(commandLine, root, root / "cache", out, err), 0);
-    EXPECT_EQ(out.str(), "記録ファイル 5、児童 3 人、問題 25、読めなかった行 1、読めなかったファイル 1\n");
-    EXPECT_EQ(err.str(), "こわれた_1204_0900.REC: 空のファイル\nたけし_1203_1400.rec: 文字化けした行 1\n");
+    EXPECT_EQ(runCommandLine(commandLine, root, root / "cache", out, err), canWriteWorkbooks() ? 0 : 1);
+    EXPECT_EQ(out.str(),
+              "記録ファイル 5、児童 3 人、問題 24、途中でやめた問題 1、読めなかった行 1、読めなかったファイル 1\n");
+    EXPECT_NE(err.str().find("こわれた_1204_0900.REC: 空のファイル\nたけし_1203_1400.rec: 文字化けした行 1 (5行目)\n"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(fs::exists(root / "report.xlsx"), canWriteWorkbooks());
     EXPECT_EQ(contents(root / "class.csv"), classTableCsv(classTable(sample(), Filter{})));
     EXPECT_TRUE(contents(root / "problems.csv").starts_with(std::string(kByteOrderMark) + "\"名前\""));
     EXPECT_TRUE(contents(root / "report.html").starts_with("<!DOCTYPE html>"));
@@ -466,15 +493,15 @@ TEST_F(ReportFolder, CommandLineFailsWithAMessage)
 {
     std::ostringstream out, err;
     // A folder that is not there.
-    EXPECT_EQ(
-        runCommandLine(CommandLine{(root / "missing").string(), (root / "a.csv").string(), {}, {}}, root, {}, out, err),
-        1);
+    EXPECT_EQ(runCommandLine(CommandLine{.folder = (root / "missing").string(), .csv = (root / "a.csv").string()}, root,
+                             {}, out, err),
+              1);
     EXPECT_NE(err.str().find("フォルダを読めません"), std::string::npos);
     EXPECT_FALSE(fs::exists(root / "a.csv"));
     // A file that cannot be written: the folder is read, the failure reported.
     err.str("");
-    EXPECT_EQ(runCommandLine(CommandLine{folder.string(), (root / "no" / "such" / "a.csv").string(), {}, {}}, root, {},
-                             out, err),
+    EXPECT_EQ(runCommandLine(CommandLine{.folder = folder.string(), .csv = (root / "no" / "such" / "a.csv").string()},
+                             root, {}, out, err),
               1);
     EXPECT_NE(err.str().find("ファイルを書けません"), std::string::npos);
 }
@@ -489,6 +516,6 @@ TEST_F(ReportFolder, TheDefaultFolderIsTheDrills)
     std::ofstream(root / "RECDRV.DAT", std::ios::binary) << "records/\r\n";
     EXPECT_EQ(defaultRecordFolder(root), root / "records/");
     std::ostringstream out, err;
-    EXPECT_EQ(runCommandLine(CommandLine{{}, (root / "a.csv").string(), {}, {}}, root, {}, out, err), 0);
+    EXPECT_EQ(runCommandLine(CommandLine{.csv = (root / "a.csv").string()}, root, {}, out, err), 0);
     EXPECT_TRUE(out.str().starts_with("記録ファイル 5、"));
 }
