@@ -55,10 +55,13 @@ void installFontSubstitutes()
 #ifdef Q_OS_WIN
     // Every Japanese Windows has these fonts; their English names also find them where the
     // system's language is another, and Yu and Meiryo stand in where one has been removed.
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), {QStringLiteral("MS Gothic"), QStringLiteral("Yu Gothic")});
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"),
+                               {QStringLiteral("MS Gothic"), QStringLiteral("Yu Gothic")});
     QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"), {QStringLiteral("MS Mincho"), QStringLiteral("Yu Mincho")});
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐ明朝"), {QStringLiteral("MS PMincho"), QStringLiteral("Yu Mincho")});
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), {QStringLiteral("MS PGothic"), QStringLiteral("Meiryo")});
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐ明朝"),
+                               {QStringLiteral("MS PMincho"), QStringLiteral("Yu Mincho")});
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+                               {QStringLiteral("MS PGothic"), QStringLiteral("Meiryo")});
 #else
     // The windows ask for the Windows Japanese fonts by name; elsewhere the IPA fonts have the
     // same widths (half an em for ASCII in the Gothic, a full em for kana and marks).

@@ -246,7 +246,8 @@ void TestFullDisk::levelStartOnAFullMedium()
     QVERIFY(atLevelMenu(form, 0));
     const fs::path record = onlyRecordFile(f.folder() / recordFolder.toStdString());
     const std::string written = readFile(record);
-    const fs::path copy = f.folder() / copyFolder.toStdString() / pathFromUtf8(fileNamePart(name.toStdString()) + ".dat");
+    const fs::path copy =
+        f.folder() / copyFolder.toStdString() / pathFromUtf8(fileNamePart(name.toStdString()) + ".dat");
     QCOMPARE(readFile(copy), written);
     QCOMPARE(written.size() % pageSize(), pageSize() - kRoomLeft);
 
