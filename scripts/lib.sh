@@ -6,10 +6,13 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian packages the drill and the report need to build, test, show their Japanese text and
-# beep (qt6-svg-dev: the report's charts in its window; libcanberra: the beep).
+# beep (qt6-svg-dev: the report's charts in its window; libcanberra: the beep; help2man: the
+# manual pages, made from --help).
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n
           fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev clang-format
-          libcanberra-dev sound-theme-freedesktop)
+          libcanberra-dev sound-theme-freedesktop help2man)
+# The licence check of every file (REUSE), run by scripts/test.
+lint_packages=(reuse)
 # The tests of the beep play through a PulseAudio server of their own and record it with parec.
 # A desktop whose sound server is PipeWire keeps it (Debian's pulseaudio would take its place);
 # those two tests are skipped there.
