@@ -891,12 +891,25 @@ QList<IconShape> drillIconShapes()
     return shapes;
 }
 
-// The report's icon as shapes: its pixels' runs, which are rectangles at any size.
+// The report's icon as shapes: its pixels' runs, which are rectangles at any size, those of
+// the rows below each other joined into one, so that no seam shows between them.
 QList<IconShape> reportIconShapes()
 {
-    QList<IconShape> shapes = iconGround();
+    QList<CellRun> blocks;
     for (const CellRun& run : figureRuns(kReportIconPixels)) {
-        shapes.append({rectPath(run.cells), QColor(kClassicPalette[run.colour])});
+        const auto above = std::find_if(blocks.begin(), blocks.end(), [&](const CellRun& block) {
+            return block.colour == run.colour && block.cells.left() == run.cells.left() &&
+                   block.cells.width() == run.cells.width() && block.cells.bottom() + 1 == run.cells.top();
+        });
+        if (above != blocks.end()) {
+            above->cells.setBottom(run.cells.bottom());
+        } else {
+            blocks.append(run);
+        }
+    }
+    QList<IconShape> shapes = iconGround();
+    for (const CellRun& block : blocks) {
+        shapes.append({rectPath(block.cells), QColor(kClassicPalette[block.colour])});
     }
     return shapes;
 }
