@@ -39,6 +39,7 @@ std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::s
 inline constexpr const char* kUsage = "使い方: miruteka-report [フォルダ] [--csv ファイル] [--problems-csv ファイル] "
                                       "[--html ファイル]";
 
+// What --help prints; the manual page is made of it (help2man).
 inline constexpr const char* kHelp = "Usage: miruteka-report [OPTION]... [FOLDER]\n"
                                      "Shows a class's progress from a folder of the drill's learning-record files\n"
                                      "(*.REC) in a window; with any of the options, writes it to files instead and\n"
@@ -52,9 +53,9 @@ inline constexpr const char* kHelp = "Usage: miruteka-report [OPTION]... [FOLDER
                                      "  -h, --help               show this help and exit\n"
                                      "  -v, --version            show the version and exit\n"
                                      "\n"
-                                     "It prints one summary line. Exit status: 0 when the folder could be read, even\n"
-                                     "with broken files in it; 1 when the folder cannot be read or a file cannot be\n"
-                                     "written; 2 for wrong options.\n";
+                                     "Writing files, it prints one summary line of what it read. Exit status: 0 when\n"
+                                     "the folder could be read, even with broken files in it; 1 when the folder\n"
+                                     "cannot be read or a file cannot be written; 2 for wrong options.\n";
 
 // "miruteka-report VERSION", ended by a line end.
 std::string versionLine();
