@@ -19,6 +19,8 @@ std::optional<ScaleSetting> fromSettingsFile(const std::filesystem::path& file)
 {
     const QString name = QString::fromStdU16String(file.u16string());
     const QSettings settings(name, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        qWarning().noquote() << name << "cannot be read; its scale is passed over";
     const QVariant scale = settings.value(QStringLiteral("scale"));
     if (!scale.isValid())
         return std::nullopt;
