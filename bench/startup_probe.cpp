@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The drill's start-up exactly as its main does it, ended once the window shows painted. Takes
 // the drill's own options (--scale).
+#include "app/command_line.h"
 #include "app/form1.h"
 #include "app/scale_setting.h"
 #include "first_paint.h"
 #include "platform/platform.h"
+#include "records/config_places.h"
 #include "ui/application.h"
 #include "ui/screen_fit.h"
 
@@ -17,7 +19,9 @@ int main(int argc, char* argv[])
     setUpApplication(app);
 
     QtPlatform platform;
-    chooseLayoutScale(teachersScaleSetting(QApplication::arguments(), platform.programFolder()));
+    const DrillCommandLine commandLine = parseDrillCommandLine(QApplication::arguments());
+    chooseLayoutScale(teachersScaleSetting(
+        commandLine.scale, settingsFiles(platform.programFolder(), platform.installedPlaces(), kSettingsFileName)));
     Form1 form(platform);
     platform.setDialogParent(&form);
     FirstPaintReporter reporter(form);

@@ -7,13 +7,15 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian packages the drill and the report need to build, test, show their Japanese text and
 # beep (qt6-svg-dev: the report's charts in its window; libcanberra: the beep; libxlsxwriter: the
-# report's workbook).
+# report's workbook; help2man: the manual pages, made from --help).
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n
           fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev clang-format
-          libcanberra-dev sound-theme-freedesktop libxlsxwriter-dev)
+          libcanberra-dev sound-theme-freedesktop libxlsxwriter-dev help2man)
 # The report's exports looked at by the tests: the page printed by a browser (chromium) and its
 # PDF's pages (poppler-utils), the workbook's cells (unzip).
 report_test_packages=(chromium poppler-utils unzip)
+# The licence check of every file (REUSE), run by scripts/test.
+lint_packages=(reuse)
 # The tests of the beep play through a PulseAudio server of their own and record it with parec.
 # A desktop whose sound server is PipeWire keeps it (Debian's pulseaudio would take its place);
 # those two tests are skipped there.

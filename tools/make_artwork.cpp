@@ -1,14 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Draws the drill's artwork and window icon and writes them as PNG files, with the icon at the
-// sizes desktops ask for in hicolor/.
+// Draws the drill's artwork and window icon and writes them as PNG files, with both programs'
+// icons at the sizes desktops ask for and as scalable SVG in hicolor/, and as Windows icon files.
 //
 //   make_artwork <folder>
 //
 // Run it with QT_QPA_PLATFORM=offscreen; it needs the IPA fonts for the big
-// captions. Every picture is drawn from flat cartoon shapes with a dark
-// outline, so the whole set can be redrawn whenever a picture changes.
+// captions and DejaVu Sans Bold for the large icons' figures. Every picture is drawn from flat cartoon shapes with a
+// dark outline, so the whole set can be redrawn whenever a picture changes.
 
+#include <QBuffer>
 #include <QColor>
 #include <QDataStream>
 #include <QDir>
@@ -752,7 +753,7 @@ QImage drawChildren()
     return image;
 }
 
-// The classic 16-colour palette, which the window icon keeps to.
+// The classic 16-colour palette, which the icons keep to.
 const QList<QRgb> kClassicPalette = {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
                                      qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
                                      qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
@@ -761,111 +762,284 @@ const int kGreen = 2;
 const int kOlive = 3;
 const int kYellow = 11;
 
-// The window icon: "1.2" in green on a yellow square with an olive rim, set pixel by pixel so
-// that it stays crisp at 16 × 16.
-const std::array<const char*, 16> kIconPixels = {
+// The palette index of a cell of an icon's pixels: 'o' olive, 'y' yellow, 'g' green.
+int cellColour(char cell) { return cell == 'o' ? kOlive : cell == 'y' ? kYellow : kGreen; }
+
+// An icon of 16 × 16 cells, each a pixel at its own size, set one by one so that it stays crisp:
+// an olive rim round a yellow square, the figure on it in green (and olive).
+using IconPixels = std::array<const char*, 16>;
+
+// The drill's window icon: "1.2" in green.
+const IconPixels kDrillIconPixels = {
     "oooooooooooooooo", "oyyyyyyyyyyyyyyo", "oyyyyyyyyyyyyyyo", "oyyggyyyyygggyyo",
     "oygggyyyyggyggyo", "oyyggyyyyyyyggyo", "oyyggyyyyyyyggyo", "oyyggyyyyyyggyyo",
     "oyyggyyyyyggyyyo", "oyyggyyyyggyyyyo", "oyyggyyyyggyyyyo", "oyyggyggygggggyo",
     "oyyggyggygggggyo", "oyyyyyyyyyyyyyyo", "oyyyyyyyyyyyyyyo", "oooooooooooooooo",
 };
 
-QImage drawIcon()
+// The report's icon, of the same family: three green bars rising from an olive base line, the
+// class getting on.
+const IconPixels kReportIconPixels = {
+    "oooooooooooooooo", "oyyyyyyyyyyyyyyo", "oyyyyyyyyyyyyyyo", "oyyyyyyyyyygggyo",
+    "oyyyyyyyyyygggyo", "oyyyyyyyyyygggyo", "oyyyyyygggygggyo", "oyyyyyygggygggyo",
+    "oyyyyyygggygggyo", "oyygggygggygggyo", "oyygggygggygggyo", "oyygggygggygggyo",
+    "oyygggygggygggyo", "oyooooooooooooyo", "oyyyyyyyyyyyyyyo", "oooooooooooooooo",
+};
+
+QImage drawIcon(const IconPixels& pixels)
 {
     QImage image(16, 16, QImage::Format_Indexed8);
     image.setColorTable(kClassicPalette);
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
-            const char cell = kIconPixels[y][x];
-            image.setPixel(x, y, cell == 'o' ? kOlive : cell == 'y' ? kYellow : kGreen);
+            image.setPixel(x, y, cellColour(pixels[y][x]));
         }
     }
     return image;
 }
 
-// The icon at a desktop's size, from the same design: a rim of whole pixels, and each run of
-// green cells one block as wide wherever it stands, so that strokes of two cells come out
-// equally wide at sizes that are no multiple of 16 (22, 24). At multiples of 16 every cell is
-// a square of whole pixels. Nothing is smoothed, so no edge is blurred.
-QImage drawIconAt(int size)
+// An icon's figure as runs of equal cells inside the rim: each a rectangle in cells, with its
+// palette index.
+struct CellRun {
+    QRect cells;
+    int colour;
+};
+
+QList<CellRun> figureRuns(const IconPixels& pixels)
+{
+    QList<CellRun> runs;
+    for (int y = 1; y < 15; ++y) {
+        for (int x = 1; x < 15;) {
+            const char cell = pixels[y][x];
+            int end = x;
+            while (end < 15 && pixels[y][end] == cell) {
+                ++end;
+            }
+            if (cell != 'y') {
+                runs.append({QRect(x, y, end - x, 1), cellColour(cell)});
+            }
+            x = end;
+        }
+    }
+    return runs;
+}
+
+// The icon at a small desktop size, from its pixels: a rim of whole pixels, and each run of
+// cells one block as wide wherever it stands, so that strokes of two cells come out equally
+// wide at sizes that are no multiple of 16 (22, 24). Nothing is smoothed, so no edge is blurred.
+QImage drawPixelIconAt(const IconPixels& pixels, int size)
 {
     if (size == 16) {
-        return drawIcon().convertToFormat(QImage::Format_RGB32);
+        return drawIcon(pixels).convertToFormat(QImage::Format_ARGB32);
     }
     const int rim = std::max(1, int(std::lround(size / 16.0)));
     const double cell = (size - 2.0 * rim) / 14; // the 14 cells inside the rim
     const auto edge = [&](int k) { return rim + int(std::lround((k - 1) * cell)); };
-    QImage image(size, size, QImage::Format_RGB32);
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(kClassicPalette[kOlive]);
     QPainter p(&image);
     p.fillRect(rim, rim, size - 2 * rim, size - 2 * rim, QColor(kClassicPalette[kYellow]));
-    for (int y = 1; y < 15; ++y) {
-        for (int x = 1; x < 15;) {
-            if (kIconPixels[y][x] != 'g') {
-                ++x;
-                continue;
-            }
-            int end = x;
-            while (kIconPixels[y][end] == 'g') {
-                ++end;
-            }
-            p.fillRect(edge(x), edge(y), int(std::lround((end - x) * cell)), edge(y + 1) - edge(y),
-                       QColor(kClassicPalette[kGreen]));
-            x = end;
-        }
+    for (const CellRun& run : figureRuns(pixels)) {
+        const QRect& c = run.cells;
+        p.fillRect(edge(c.left()), edge(c.top()), int(std::lround(c.width() * cell)),
+                   edge(c.bottom() + 1) - edge(c.top()), QColor(kClassicPalette[run.colour]));
     }
     return image;
 }
 
-// The sizes of the icon that desktops ask for, each in hicolor/<size>x<size>.png.
-const std::array<int, 8> kDesktopIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+// ---------------------------------------------------------------- icons as shapes
 
-// Writes a 16 × 16 icon of kClassicPalette as a 4-bit .ico. Qt's own ico
-// writer stores 32-bit pixels and leaves the mask padding uninitialised, so
-// the file would change on every run.
-bool saveIco(const QImage& icon, const QString& path)
+// One filled shape of an icon, in a square of 16 units.
+struct IconShape {
+    QPainterPath path;
+    QColor colour;
+};
+
+QPainterPath rectPath(const QRectF& rect)
 {
-    const int side = 16;
-    const quint32 headerSize = 40;
-    const quint32 paletteSize = 16 * 4;
-    const quint32 pixelSize = side * side / 2; // two pixels a byte
-    const quint32 maskSize = side * 4;         // one bit a pixel, rows padded to 4 bytes
+    QPainterPath path;
+    path.addRect(rect);
+    return path;
+}
+
+// The rim and the yellow square of both icons.
+QList<IconShape> iconGround()
+{
+    return {{rectPath(QRectF(0, 0, 16, 16)), QColor(kClassicPalette[kOlive])},
+            {rectPath(QRectF(1, 1, 14, 14)), QColor(kClassicPalette[kYellow])}};
+}
+
+// The drill's icon for large sizes and the scalable one: the same "1.2" in green, drawn from
+// a bold face's outlines, filling the place the pixels' figure takes (cells 2 to 13, rows 3 to
+// 12), so that it is smooth at any size instead of a blow-up of 16 pixels.
+QList<IconShape> drillIconShapes()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(100);
+    QPainterPath text;
+    text.addText(0, 0, font, QStringLiteral("1.2"));
+    const QRectF box = text.boundingRect();
+    const QRectF place(2, 3, 12, 10);
+    const qreal scale = std::min(place.width() / box.width(), place.height() / box.height());
+    QTransform fit;
+    fit.translate(place.center().x(), place.center().y());
+    fit.scale(scale, scale);
+    fit.translate(-box.center().x(), -box.center().y());
+    QList<IconShape> shapes = iconGround();
+    shapes.append({fit.map(text), QColor(kClassicPalette[kGreen])});
+    return shapes;
+}
+
+// The report's icon as shapes: its pixels' runs, which are rectangles at any size, those of
+// the rows below each other joined into one, so that no seam shows between them.
+QList<IconShape> reportIconShapes()
+{
+    QList<CellRun> blocks;
+    for (const CellRun& run : figureRuns(kReportIconPixels)) {
+        const auto above = std::find_if(blocks.begin(), blocks.end(), [&](const CellRun& block) {
+            return block.colour == run.colour && block.cells.left() == run.cells.left() &&
+                   block.cells.width() == run.cells.width() && block.cells.bottom() + 1 == run.cells.top();
+        });
+        if (above != blocks.end()) {
+            above->cells.setBottom(run.cells.bottom());
+        } else {
+            blocks.append(run);
+        }
+    }
+    QList<IconShape> shapes = iconGround();
+    for (const CellRun& block : blocks) {
+        shapes.append({rectPath(block.cells), QColor(kClassicPalette[block.colour])});
+    }
+    return shapes;
+}
+
+QImage drawShapesAt(const QList<IconShape>& shapes, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
+    p.setPen(Qt::NoPen);
+    for (const IconShape& shape : shapes) {
+        p.fillPath(shape.path, shape.colour);
+    }
+    return image;
+}
+
+// The shapes as an SVG picture of 16 units, for hicolor/scalable.
+QByteArray iconSvg(const QList<IconShape>& shapes)
+{
+    const auto number = [](qreal value) { return QByteArray::number(value, 'g', 6); };
+    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 16 16\">\n";
+    for (const IconShape& shape : shapes) {
+        QByteArray d;
+        for (int k = 0; k < shape.path.elementCount(); ++k) {
+            const QPainterPath::Element e = shape.path.elementAt(k);
+            const QByteArray point = number(e.x) + ' ' + number(e.y);
+            if (e.isMoveTo()) {
+                d += (d.isEmpty() ? "M" : "Z M") + point;
+            } else if (e.isLineTo()) {
+                d += " L" + point;
+            } else if (e.isCurveTo()) {
+                d += " C" + point;
+            } else {
+                d += ' ' + point;
+            }
+        }
+        svg += "  <path fill=\"" + shape.colour.name().toLatin1() + "\" fill-rule=\"" +
+               (shape.path.fillRule() == Qt::OddEvenFill ? "evenodd" : "nonzero") + "\" d=\"" + d + " Z\"/>\n";
+    }
+    return svg + "</svg>\n";
+}
+
+// The sizes of the icons that desktops ask for; below kSmoothFrom each is drawn from its
+// pixels, from there on from its shapes.
+const std::array<int, 8> kDesktopIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+const int kSmoothFrom = 48;
+
+// The sizes in a Windows program's icon file.
+const std::array<int, 6> kWindowsIconSizes = {16, 24, 32, 48, 64, 256};
+
+QImage drawIconAt(const IconPixels& pixels, const QList<IconShape>& shapes, int size)
+{
+    return size < kSmoothFrom ? drawPixelIconAt(pixels, size) : drawShapesAt(shapes, size);
+}
+
+// Writes the icon at each of kWindowsIconSizes into one .ico, each picture stored as PNG, which
+// Windows reads at every size. Qt's own ico writer leaves padding uninitialised, so the file
+// would change on every run.
+bool saveIco(const IconPixels& pixels, const QList<IconShape>& shapes, const QString& path)
+{
+    QList<QByteArray> pictures;
+    for (const int size : kWindowsIconSizes) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!drawIconAt(pixels, shapes, size).save(&buffer, "PNG")) {
+            return false;
+        }
+        pictures.append(buffer.data());
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
     QDataStream out(&file);
     out.setByteOrder(QDataStream::LittleEndian);
-    // icon directory with its single entry
-    out << quint16(0) << quint16(1) << quint16(1);
-    out << quint8(side) << quint8(side) << quint8(16) << quint8(0) << quint16(1) << quint16(4)
-        << quint32(headerSize + paletteSize + pixelSize + maskSize) << quint32(6 + 16);
-    // bitmap header: the height counts the colour rows and the mask rows
-    out << headerSize << qint32(side) << qint32(2 * side) << quint16(1) << quint16(4) << quint32(0)
-        << quint32(pixelSize + maskSize) << qint32(0) << qint32(0) << quint32(16) << quint32(0);
-    for (const QRgb colour : kClassicPalette) {
-        out << quint8(qBlue(colour)) << quint8(qGreen(colour)) << quint8(qRed(colour)) << quint8(0);
+    out << quint16(0) << quint16(1) << quint16(pictures.size());
+    quint32 offset = 6 + 16 * pictures.size();
+    for (qsizetype k = 0; k < pictures.size(); ++k) {
+        const int size = kWindowsIconSizes[k];
+        const quint8 side = size >= 256 ? 0 : quint8(size); // 0 stands for 256
+        out << side << side << quint8(0) << quint8(0) << quint16(1) << quint16(32) << quint32(pictures[k].size())
+            << offset;
+        offset += pictures[k].size();
     }
-    for (int y = side - 1; y >= 0; --y) { // bottom row first
-        for (int x = 0; x < side; x += 2) {
-            out << quint8(icon.pixelIndex(x, y) << 4 | icon.pixelIndex(x + 1, y));
-        }
-    }
-    for (quint32 k = 0; k < maskSize; ++k) {
-        out << quint8(0); // every pixel opaque
+    for (const QByteArray& picture : pictures) {
+        out.writeRawData(picture.constData(), int(picture.size()));
     }
     return out.status() == QDataStream::Ok && file.flush();
 }
 
-bool save(const QImage& image, const QDir& folder, const char* name)
+bool save(const QImage& image, const QDir& folder, const QString& name)
 {
-    const QString path = folder.filePath(QString::fromLatin1(name));
-    const bool written = path.endsWith(QLatin1String(".ico")) ? saveIco(image, path) : image.save(path);
-    if (!written) {
+    const QString path = folder.filePath(name);
+    if (!image.save(path)) {
         std::fprintf(stderr, "make_artwork: cannot write %s\n", qPrintable(path));
         return false;
     }
     return true;
+}
+
+bool saveBytes(const QByteArray& bytes, const QDir& folder, const QString& name)
+{
+    QFile file(folder.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+        std::fprintf(stderr, "make_artwork: cannot write %s\n", qPrintable(file.fileName()));
+        return false;
+    }
+    return true;
+}
+
+// One program's icons: hicolor/<prefix><size>x<size>.png at the desktop sizes,
+// hicolor/<prefix>scalable.svg and <icoName>.
+bool saveIcons(const IconPixels& pixels, const QList<IconShape>& shapes, const QDir& folder, const QString& prefix,
+               const QString& icoName)
+{
+    bool ok = true;
+    for (const int size : kDesktopIconSizes) {
+        ok = save(drawIconAt(pixels, shapes, size), folder,
+                  QStringLiteral("hicolor/%1%2x%2.png").arg(prefix).arg(size)) &&
+             ok;
+    }
+    ok = saveBytes(iconSvg(shapes), folder, QStringLiteral("hicolor/%1scalable.svg").arg(prefix)) && ok;
+    if (!saveIco(pixels, shapes, folder.filePath(icoName))) {
+        std::fprintf(stderr, "make_artwork: cannot write %s\n", qPrintable(icoName));
+        ok = false;
+    }
+    return ok;
 }
 
 } // namespace
@@ -883,21 +1057,19 @@ int main(int argc, char** argv)
         return 2;
     }
     bool ok = true;
-    ok = save(drawPerfect(), folder, "perfect.png") && ok;
-    ok = save(drawFinished(), folder, "finished.png") && ok;
-    ok = save(drawGirl(), folder, "girl.png") && ok;
-    ok = save(drawBoy(), folder, "boy.png") && ok;
-    ok = save(drawChildren(), folder, "children.png") && ok;
-    const QImage icon = drawIcon();
-    ok = save(icon, folder, "icon.png") && ok;
-    ok = save(icon, folder, "icon.ico") && ok;
+    ok = save(drawPerfect(), folder, QStringLiteral("perfect.png")) && ok;
+    ok = save(drawFinished(), folder, QStringLiteral("finished.png")) && ok;
+    ok = save(drawGirl(), folder, QStringLiteral("girl.png")) && ok;
+    ok = save(drawBoy(), folder, QStringLiteral("boy.png")) && ok;
+    ok = save(drawChildren(), folder, QStringLiteral("children.png")) && ok;
+    ok = save(drawIcon(kDrillIconPixels), folder, QStringLiteral("icon.png")) && ok;
     if (!folder.mkpath(QStringLiteral("hicolor"))) {
         std::fprintf(stderr, "make_artwork: cannot make %s/hicolor\n", argv[1]);
         return 1;
     }
-    for (const int size : kDesktopIconSizes) {
-        const QByteArray name = QStringLiteral("hicolor/%1x%1.png").arg(size).toLatin1();
-        ok = save(drawIconAt(size), folder, name.constData()) && ok;
-    }
+    ok = saveIcons(kDrillIconPixels, drillIconShapes(), folder, QString(), QStringLiteral("icon.ico")) && ok;
+    ok = saveIcons(kReportIconPixels, reportIconShapes(), folder, QStringLiteral("report-"),
+                   QStringLiteral("report-icon.ico")) &&
+         ok;
     return ok ? 0 : 1;
 }

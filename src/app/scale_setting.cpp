@@ -2,44 +2,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/scale_setting.h"
 
-#include <QCommandLineParser>
 #include <QSettings>
+#include <QtDebug>
 
 namespace {
 
-std::optional<ScaleSetting> fromCommandLine(const QStringList& arguments)
+std::optional<ScaleSetting> fromText(const QString& text, const QString& where)
 {
-    QCommandLineParser parser;
-    const QCommandLineOption scale(QStringLiteral("scale"), QString(), QStringLiteral("scale"));
-    parser.addOption(scale);
-    // Options of no meaning here (Qt's own, say) are no reason to refuse the one we know.
-    parser.parse(arguments);
-    const QStringList values = parser.values(scale);
-    if (values.isEmpty())
-        return std::nullopt;
-    return readScaleSetting(values.last().toStdString());
+    const std::optional<ScaleSetting> setting = readScaleSetting(text.toStdString());
+    if (!setting)
+        qWarning().noquote() << where << "is no scale (1, a number from 0.5 to 4, or fit); passed over";
+    return setting;
 }
 
-std::optional<ScaleSetting> fromSettingsFile(const std::filesystem::path& programFolder)
+std::optional<ScaleSetting> fromSettingsFile(const std::filesystem::path& file)
 {
-    const std::filesystem::path file = programFolder / kSettingsFileName;
-    if (!std::filesystem::is_regular_file(file))
-        return std::nullopt;
-    const QSettings settings(QString::fromStdU16String(file.u16string()), QSettings::IniFormat);
+    const QString name = QString::fromStdU16String(file.u16string());
+    const QSettings settings(name, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        qWarning().noquote() << name << "cannot be read; its scale is passed over";
     const QVariant scale = settings.value(QStringLiteral("scale"));
-    // A value with a comma in it reads as a list, which is no setting.
-    if (scale.typeId() != QMetaType::QString)
+    if (!scale.isValid())
         return std::nullopt;
-    return readScaleSetting(scale.toString().toStdString());
+    // A value with a comma in it reads as a list, which is no setting.
+    const QString text = scale.typeId() == QMetaType::QString ? scale.toString() : scale.toStringList().join(u',');
+    return fromText(text, QStringLiteral("scale=%1 in %2").arg(text, name));
 }
 
 } // namespace
 
-ScaleSetting teachersScaleSetting(const QStringList& arguments, const std::filesystem::path& programFolder)
+ScaleSetting teachersScaleSetting(const std::optional<QString>& option,
+                                  const std::vector<std::filesystem::path>& settingsFiles)
 {
-    if (const auto setting = fromCommandLine(arguments))
-        return *setting;
-    if (const auto setting = fromSettingsFile(programFolder))
-        return *setting;
+    if (option) {
+        if (const auto setting = fromText(*option, QStringLiteral("--scale=%1").arg(*option)))
+            return *setting;
+    }
+    for (const std::filesystem::path& file : settingsFiles) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
+            continue;
+        // The first file found is the one read, as for RECDRV.DAT.
+        if (const auto setting = fromSettingsFile(file))
+            return *setting;
+        break;
+    }
     return {};
 }

@@ -4,14 +4,17 @@
 
 #include "screen/window_fit.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
-// The name of the settings file beside the program.
+// The name of the teacher's settings file, looked for where RECDRV.DAT is (settingsFiles).
 inline constexpr char kSettingsFileName[] = "miruteka.ini";
 
-// The scale the teacher set: the command line's --scale option, else the scale line of
-// miruteka.ini in the program's folder, else none (fit the screen). A value that is no setting
-// is passed over.
-ScaleSetting teachersScaleSetting(const QStringList& arguments, const std::filesystem::path& programFolder);
+// The scale the teacher set: the command line's --scale value, else the scale line of the first
+// of the settings files that exists, else none (fit the screen). A value that is no setting is
+// passed over, with a warning that names it.
+ScaleSetting teachersScaleSetting(const std::optional<QString>& option,
+                                  const std::vector<std::filesystem::path>& settingsFiles);

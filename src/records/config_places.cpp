@@ -22,15 +22,22 @@ std::string inHome(const std::string& line, const std::filesystem::path& home)
 
 } // namespace
 
+std::vector<std::filesystem::path> settingsFiles(const std::filesystem::path& programFolder,
+                                                 const std::optional<InstalledPlaces>& installed,
+                                                 std::string_view fileName)
+{
+    std::vector<std::filesystem::path> files{programFolder / fileName};
+    if (installed) {
+        files.push_back(installed->userConfigFolder / fileName);
+        files.push_back(installed->systemConfigFolder / fileName);
+    }
+    return files;
+}
+
 std::vector<std::filesystem::path> recordConfigFiles(const std::filesystem::path& programFolder,
                                                      const std::optional<InstalledPlaces>& installed)
 {
-    std::vector<std::filesystem::path> files{programFolder / kRecordConfigName};
-    if (installed) {
-        files.push_back(installed->userConfigFolder / kRecordConfigName);
-        files.push_back(installed->systemConfigFolder / kRecordConfigName);
-    }
-    return files;
+    return settingsFiles(programFolder, installed, kRecordConfigName);
 }
 
 RecordConfig findRecordConfig(const std::filesystem::path& programFolder,

@@ -33,8 +33,14 @@ inline constexpr std::string_view kHomeRecordFolder = "miruteka-records\\";
 inline constexpr std::string_view kHomeRecordFolder = "miruteka-records/";
 #endif
 
-// The RECDRV.DAT files to try, in order; the first that opens is the one read. Without
-// installed places only the one beside the program.
+// The settings files of this name to try, in order: beside the program, then, for an installed
+// program, the user's and the administrator's. Without installed places only the one beside the
+// program. RECDRV.DAT and miruteka.ini are looked for alike.
+std::vector<std::filesystem::path> settingsFiles(const std::filesystem::path& programFolder,
+                                                 const std::optional<InstalledPlaces>& installed,
+                                                 std::string_view fileName);
+
+// The RECDRV.DAT files to try, in order; the first that opens is the one read.
 std::vector<std::filesystem::path> recordConfigFiles(const std::filesystem::path& programFolder,
                                                      const std::optional<InstalledPlaces>& installed);
 

@@ -68,6 +68,14 @@ std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::s
     };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (argument == "-h" || argument == "--help") {
+            commandLine.help = true;
+            continue;
+        }
+        if (argument == "-v" || argument == "--version") {
+            commandLine.version = true;
+            continue;
+        }
         if (!argument.starts_with('-')) {
             if (commandLine.folder)
                 return "フォルダは一つだけ指定してください: " + argument;
@@ -88,6 +96,8 @@ std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::s
         return "同じファイルに二つを書き出すことはできません: " + *twice;
     return commandLine;
 }
+
+std::string versionLine() { return "miruteka-report " MIRUTEKA_VERSION "\n"; }
 
 std::optional<std::filesystem::path> defaultRecordFolder(const std::filesystem::path& programFolder,
                                                          const std::optional<InstalledPlaces>& installed)

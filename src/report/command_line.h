@@ -28,17 +28,44 @@ struct CommandLine {
     std::optional<std::string> problemsCsv = {}; // every problem
     std::optional<std::string> html = {};        // the page
     std::optional<std::string> xlsx = {};        // the workbook
+    bool help = false;                           // -h, --help: print kHelp
+    bool version = false;                        // -v, --version: print versionLine()
 
     bool writesFiles() const { return csv || problemsCsv || html || xlsx; }
     bool operator==(const CommandLine&) const = default;
 };
 
 // The arguments after the program's name; a message when they are wrong, also when two exports
-// name the same file (one would overwrite the other).
+// name the same file (one would overwrite the other). With --help or --version, the program
+// prints that and does nothing else (--help first).
 std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::string>& arguments);
 
 inline constexpr const char* kUsage = "使い方: miruteka-report [フォルダ] [--csv ファイル] [--problems-csv ファイル] "
                                       "[--html ファイル] [--xlsx ファイル]";
+
+// What --help prints; the manual page is made of it (help2man).
+inline constexpr const char* kHelp = "Usage: miruteka-report [OPTION]... [FOLDER]\n"
+                                     "Shows a class's progress from a folder of the drill's learning-record files\n"
+                                     "(*.REC) in a window; with any of the options, writes it to files instead and\n"
+                                     "opens no window. Without FOLDER, reads the record folder of the drill.\n"
+                                     "\n"
+                                     "Options:\n"
+                                     "      --csv FILE           write the class table to FILE as CSV: one row for\n"
+                                     "                           each pupil, with each level's figures\n"
+                                     "      --problems-csv FILE  write every problem answered to FILE as CSV\n"
+                                     "      --html FILE          write the tables and charts as one web page to FILE\n"
+                                     "      --xlsx FILE          write a workbook to FILE: the class table, the kinds\n"
+                                     "                           of mistakes, every problem and a sheet per pupil\n"
+                                     "  -h, --help               show this help and exit\n"
+                                     "  -v, --version            show the version and exit\n"
+                                     "\n"
+                                     "Writing files, it prints one summary line of what it read. Exit status: 0 when\n"
+                                     "the folder could be read, even with broken files in it; 1 when the folder\n"
+                                     "cannot be read or a file cannot be written; 2 for wrong options, also when\n"
+                                     "two options name the same file.\n";
+
+// "miruteka-report VERSION", ended by a line end.
+std::string versionLine();
 
 // The record folder the drill uses, by the drill's own rules: the RECDRV.DAT beside the program
 // and, for an installed program, the user's and the administrator's settings, then the home's

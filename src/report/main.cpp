@@ -3,6 +3,7 @@
 // The teacher's report: a window by default, or files written from the command line with no
 // window at all (see report/command_line.h).
 
+#include "platform/console.h"
 #include "platform/installed_places.h"
 #include "records/utf8_path.h"
 #include "report/command_line.h"
@@ -14,16 +15,11 @@
 #include <QApplication>
 #include <QStandardPaths>
 
-#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -47,6 +43,7 @@ std::optional<report::CommandLine> commandLineOf(const std::vector<std::string>&
 {
     auto parsed = report::parseCommandLine(arguments);
     if (const auto* message = std::get_if<std::string>(&parsed)) {
+        useParentConsole();
         std::cerr << *message << "\n" << report::kUsage << "\n";
         return std::nullopt;
     }
@@ -74,14 +71,13 @@ int main(int argc, char* argv[])
     const auto firstLook = commandLineOf(std::vector<std::string>(argv + 1, argv + argc));
     if (!firstLook)
         return kWrongOptions;
+    if (firstLook->help || firstLook->version) {
+        useParentConsole();
+        std::cout << (firstLook->help ? std::string(report::kHelp) : report::versionLine());
+        return 0;
+    }
     if (firstLook->writesFiles()) {
-#ifdef _WIN32
-        // A window program's start-up: from a console, write to that console.
-        if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-            std::freopen("CONOUT$", "w", stdout);
-            std::freopen("CONOUT$", "w", stderr);
-        }
-#endif
+        useParentConsole();
         QCoreApplication app(argc, argv);
         const auto commandLine = commandLineOf(argumentsOf(app));
         if (!commandLine)

@@ -5,11 +5,13 @@
 // or shows at the teacher's scale; and where the teacher's setting comes from.
 
 #include "app/scale_setting.h"
+#include "records/config_places.h"
 #include "records/form2.h"
 #include "ui/scale.h"
 #include "ui/screen_fit.h"
 #include "ui_support.h"
 
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -117,38 +119,64 @@ void TestScreenFit::viewerOverTheMainWindow()
 
 void TestScreenFit::teachersSetting_data()
 {
-    QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QByteArray>("settingsFile"); // none: no file
-    QTest::addColumn<double>("scale");            // 0: fit the screen
+    QTest::addColumn<QString>("option");    // --scale's value; none: no option
+    QTest::addColumn<QByteArray>("beside"); // miruteka.ini beside the program; none: no file
+    QTest::addColumn<QByteArray>("users");  // in the user's settings folder
+    QTest::addColumn<QByteArray>("system"); // in the administrator's
+    QTest::addColumn<double>("scale");      // 0: fit the screen
 
+    const QString noOption;
     const QByteArray none;
-    QTest::newRow("nothing set: fit") << QStringList() << none << 0.0;
-    QTest::newRow("--scale=1.5") << QStringList{"--scale=1.5"} << none << 1.5;
-    QTest::newRow("--scale 2, among options of no meaning here")
-        << QStringList{"--other", "--scale", "2", "name"} << none << 2.0;
-    QTest::newRow("the file's line") << QStringList() << QByteArray("scale=1\r\n") << 1.0;
-    QTest::newRow("the file's line in its section") << QStringList() << QByteArray("[General]\nscale=0.8\n") << 0.8;
+    QTest::newRow("nothing set: fit") << noOption << none << none << none << 0.0;
+    QTest::newRow("--scale=1.5") << QStringLiteral("1.5") << none << none << none << 1.5;
+    QTest::newRow("the file's line") << noOption << QByteArray("scale=1\r\n") << none << none << 1.0;
+    QTest::newRow("the file's line in its section")
+        << noOption << QByteArray("[General]\nscale=0.8\n") << none << none << 0.8;
     QTest::newRow("a file written with a byte-order mark")
-        << QStringList() << QByteArray("\xEF\xBB\xBFscale=1.25\r\n") << 1.25;
-    QTest::newRow("the option before the file") << QStringList{"--scale=fit"} << QByteArray("scale=1\n") << 0.0;
+        << noOption << QByteArray("\xEF\xBB\xBFscale=1.25\r\n") << none << none << 1.25;
+    QTest::newRow("the option before the file")
+        << QStringLiteral("fit") << QByteArray("scale=1\n") << none << none << 0.0;
     QTest::newRow("an option that is no setting leaves the file's")
-        << QStringList{"--scale=large"} << QByteArray("scale=1\n") << 1.0;
-    QTest::newRow("a comma is no decimal point") << QStringList() << QByteArray("scale=1,5\n") << 0.0;
-    QTest::newRow("out of range") << QStringList() << QByteArray("scale=9\n") << 0.0;
-    QTest::newRow("another key") << QStringList() << QByteArray("zoom=2\n") << 0.0;
+        << QStringLiteral("large") << QByteArray("scale=1\n") << none << none << 1.0;
+    QTest::newRow("a comma is no decimal point") << noOption << QByteArray("scale=1,5\n") << none << none << 0.0;
+    QTest::newRow("out of range") << noOption << QByteArray("scale=9\n") << none << none << 0.0;
+    QTest::newRow("another key") << noOption << QByteArray("zoom=2\n") << none << none << 0.0;
+
+    // The places of RECDRV.DAT, in its order: the first file found is the one read.
+    QTest::newRow("the administrator's file alone") << noOption << none << none << QByteArray("scale=2\n") << 2.0;
+    QTest::newRow("the user's before the administrator's")
+        << noOption << none << QByteArray("scale=1.5\n") << QByteArray("scale=2\n") << 1.5;
+    QTest::newRow("the one beside the program before the user's")
+        << noOption << QByteArray("scale=1\n") << QByteArray("scale=1.5\n") << QByteArray("scale=2\n") << 1.0;
+    QTest::newRow("a user's file without the line hides the administrator's")
+        << noOption << none << QByteArray("zoom=2\n") << QByteArray("scale=2\n") << 0.0;
+
+    QFile shipped(QStringLiteral(MIRUTEKA_SHIPPED_SETTINGS));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    QTest::newRow("the package's commented file sets nothing") << noOption << none << none << shipped.readAll() << 0.0;
 }
 
 void TestScreenFit::teachersSetting()
 {
-    QFETCH(QStringList, options);
-    QFETCH(QByteArray, settingsFile);
+    QFETCH(QString, option);
+    QFETCH(QByteArray, beside);
+    QFETCH(QByteArray, users);
+    QFETCH(QByteArray, system);
     QFETCH(double, scale);
 
     QTemporaryDir folder;
-    const std::filesystem::path programFolder(folder.path().toStdString());
-    if (!settingsFile.isNull())
-        writeFile(programFolder / "miruteka.ini", settingsFile.toStdString());
-    const ScaleSetting setting = teachersScaleSetting(QStringList{"miruteka"} + options, programFolder);
+    const std::filesystem::path root(folder.path().toStdString());
+    const InstalledPlaces places{root / "config", root / "etc", root / "home"};
+    const std::vector<std::filesystem::path> files = settingsFiles(root / "bin", places, kSettingsFileName);
+    QCOMPARE(files.size(), 3u);
+    const QByteArray contents[] = {beside, users, system};
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        if (contents[k].isNull())
+            continue;
+        std::filesystem::create_directories(files[k].parent_path());
+        writeFile(files[k], contents[k].toStdString());
+    }
+    const ScaleSetting setting = teachersScaleSetting(option.isNull() ? std::nullopt : std::optional(option), files);
     QCOMPARE(setting.scale.value_or(0.0), scale);
 }
 

@@ -429,6 +429,13 @@ TEST_F(ReportFolder, ReadingCanBeCancelledAndReportsProgress)
     EXPECT_EQ(readFolder(root / "missing").status, FolderReading::Status::Unlisted);
 }
 
+// The command line with --help or --version as well.
+static CommandLine asking(bool CommandLine::*flag, CommandLine commandLine = {})
+{
+    commandLine.*flag = true;
+    return commandLine;
+}
+
 TEST(ReportCommandLine, Options)
 {
     const struct {
@@ -448,12 +455,17 @@ TEST(ReportCommandLine, Options)
         {{"kiroku", "other"}, std::nullopt},
         {{"kiroku", "--xlsx", "a.xlsx"}, CommandLine{.folder = "kiroku", .xlsx = "a.xlsx"}},
         {{"--xls", "a.xlsx"}, std::nullopt},
-        {{"-h"}, std::nullopt},
         // One file named for two exports: one would overwrite the other.
         {{"--csv", "a.csv", "--problems-csv", "a.csv"}, std::nullopt},
         {{"--csv", "a.csv", "--html", "./a.csv"}, std::nullopt},
         {{"--html", "out/r.html", "--xlsx", "out/../out/./r.html"}, std::nullopt},
         {{"--csv", "a.csv", "--problems-csv", "b.csv", "--xlsx", "a.csv"}, std::nullopt},
+        {{"-h"}, asking(&CommandLine::help)},
+        {{"--help"}, asking(&CommandLine::help)},
+        {{"-v"}, asking(&CommandLine::version)},
+        {{"kiroku", "--csv", "a.csv", "--version"}, asking(&CommandLine::version, {"kiroku", "a.csv", {}, {}})},
+        {{"--help", "--bogus"}, std::nullopt},
+        {{"-x"}, std::nullopt},
     };
     for (const auto& c : cases) {
         const auto parsed = parseCommandLine(c.arguments);
@@ -466,6 +478,27 @@ TEST(ReportCommandLine, Options)
     }
     EXPECT_FALSE(CommandLine{}.writesFiles());
     EXPECT_TRUE((CommandLine{.html = "r.html"}.writesFiles()));
+}
+
+// The help names every option of the usage line and the parser takes each option it names;
+// help2man makes the manual page of it.
+TEST(ReportCommandLine, HelpNamesEveryOption)
+{
+    const std::string help = kHelp;
+    const std::string usage = kUsage;
+    std::size_t named = 0;
+    for (std::size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        const std::string option = usage.substr(at, usage.find_first_of(" ]", at) - at);
+        EXPECT_NE(help.find("  " + option + " FILE  "), std::string::npos) << option;
+        EXPECT_TRUE(std::holds_alternative<CommandLine>(parseCommandLine({option, "f"}))) << option;
+        ++named;
+    }
+    EXPECT_GE(named, 3u);
+    EXPECT_TRUE(help.starts_with("Usage: miruteka-report [OPTION]... [FOLDER]\n"));
+    for (std::size_t at = 0; at < help.size(); at = help.find('\n', at) + 1)
+        EXPECT_LT(help.find('\n', at) - at, 80u) << help.substr(at, help.find('\n', at) - at);
+    EXPECT_TRUE(versionLine().starts_with("miruteka-report "));
+    EXPECT_TRUE(versionLine().ends_with("\n"));
 }
 
 TEST_F(ReportFolder, CommandLineWritesTheFilesAndSummary)
