@@ -116,7 +116,8 @@ private:
     // The lane's record and copy files, for their writers.
     LaneFiles laneFiles(int lane);
     // Logs what went wrong with the records and answers as the event asks: with the message
-    // asking for the record disk, or silently.
+    // asking for the record disk, or silently; an installed drill names the folder and what is
+    // wrong with it instead, at every event.
     enum class OnFailure { FloppyMessage, Silent };
     void recordFailed(std::string_view event, const RecordFaults& faults, OnFailure answer);
 
