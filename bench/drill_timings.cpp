@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "drill_timings.h"
 
+#include "answer/judge.h"
 #include "app/form1.h"
 #include "platform/platform.h"
 #include "problems/generator.h"
@@ -19,7 +20,6 @@
 #include <QTest>
 
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -86,12 +86,21 @@ void startLane(Form1& form, int Index, const QString& name)
     form.Command1_Click(Index);
 }
 
-// The shortest text that reads back as the expected answer: what a pupil who is right types.
-QString rightAnswer(float expected)
+// The exact answer of a problem as a right pupil types it: its digits with the point where its
+// level puts it, no trailing zero after the point.
+QString rightAnswer(float stored, int level)
 {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, expected, std::chars_format::fixed).ptr;
-    return QString::fromLatin1(text, int(end - text));
+    const Decimal exact = exactAnswer(stored, answerPlaces(level));
+    std::string text = exact.digits.empty() ? std::string("0") : exact.digits;
+    if (exact.exponent >= 0) {
+        text.append(std::size_t(exact.exponent), '0');
+    } else {
+        const auto places = std::size_t(-exact.exponent);
+        if (text.size() <= places)
+            text.insert(0, places + 1 - text.size(), '0');
+        text.insert(text.size() - places, ".");
+    }
+    return QString::fromStdString((exact.negative ? "-" : "") + text);
 }
 
 void measureNextProblem(Table& table, Form1& form, const std::string& figure)
@@ -140,9 +149,16 @@ void measureCheck(Table& table, Form1& form, ScriptedPlatform& platform, const s
     const int pausesBefore = platform.pauses;
     Samples samples;
     for (int run = 0; run < kRuns; ++run) {
+        // Every ten checks the lane moves to the next level, and its problem is made afresh at
+        // that level, outside the measured time: a problem is judged at its own level.
+        if (run % 10 == 0) {
+            module1.LaneLevel[2] = std::int16_t(1 + run / 10 % 10);
+            module1.CurrentLane = 2;
+            module1.slot(2, counterSlot()) -= 1;
+            module1.NextProblem();
+        }
         const int n = int(module1.slot(2, counterSlot()));
-        form.Text1[1]->setText(rightAnswer(module1.slot(2, answerSlot(n))));
-        module1.LaneLevel[2] = std::int16_t(1 + run / 10 % 10);
+        form.Text1[1]->setText(rightAnswer(module1.slot(2, answerSlot(n)), module1.LaneLevel[2]));
         samples.add(clickSeconds([&] { form.Command5_Click(1); }));
     }
     if (int(module1.slot(2, counterSlot())) != firstProblem + kRuns || platform.pauses == pausesBefore)

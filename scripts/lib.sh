@@ -22,6 +22,10 @@ lint_packages=(reuse)
 sound_test_packages=(libcanberra-pulse pulseaudio-utils)
 dpkg-query -W -f='${Status}' pipewire-pulse 2>/dev/null | grep -q "install ok installed" ||
   sound_test_packages+=(pulseaudio)
+# The share test mounts a folder with sshfs from an sshd of its own on the loopback address, with
+# its own configuration and keys. Installing openssh-server also sets up the machine's ssh service
+# (Debian starts it where systemd runs); the test never uses or changes it.
+share_test_packages=(sshfs openssh-server)
 # What scripts/package needs beyond those: shlibdeps and the hardening flags, and the checkers.
 package_packages=(dpkg-dev lintian desktop-file-utils appstream)
 

@@ -4,6 +4,7 @@
 #include "answer/set_result.h"
 #include "app/form1.h"
 #include "platform/platform.h"
+#include "platform/record_log.h"
 #include "problems/display.h"
 #include "problems/generator.h"
 #include "records/lane_records.h"
@@ -13,6 +14,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -25,9 +29,11 @@ constexpr int kCheckAttempts = 10;
 // What earlier attempts of one check have already done, so that trying again never writes a
 // line twice or counts a try twice.
 struct Form1::CheckProgress {
-    int tries = 0; // the problem's tries, this one included, once its line is written
-    bool recordWritten = false;
+    int tries = 0;                          // the problem's tries, this one included, once its line is written
+    std::optional<AppendedLine> recordLine; // the answer line, while it stands in the record
     bool copyWritten = false;
+    bool tryCounted = false;
+    RecordFaults faults; // what went wrong in the latest attempt
 };
 
 // Check: judges the lane's answer, writes the answer line, shows the mark, and moves on.
@@ -40,9 +46,15 @@ void Form1::Command5_Click(int Index)
     const long spent = module1.LaneElapsed[lane] - module1.LaneProblemStart[lane];
 
     CheckProgress progress;
-    for (int attempt = 1; attempt <= kCheckAttempts; ++attempt)
-        if (checkAttempt(Index, total, spent, progress))
+    for (int attempt = 1; attempt <= kCheckAttempts; ++attempt) {
+        progress.faults.clear();
+        if (checkAttempt(Index, total, spent, progress)) {
+            logRecordFaults("check", progress.faults); // a line the copy lacks, if any
             return;
+        }
+    }
+    // The last attempt's faults stand for all of them: one press, one account of why.
+    recordFailed("check (" + std::to_string(kCheckAttempts) + " attempts)", progress.faults, OnFailure::Silent);
 }
 
 // One attempt of the check; false when the record could not be written and the check should
@@ -51,8 +63,7 @@ bool Form1::checkAttempt(int Index, long total, long spent, CheckProgress& progr
 {
     const int lane = Index + 1;
     OpenRecordFile record;
-    const auto recordPath = LaneRecords::locate(module1.LaneRecordFile[lane], platform_);
-    if (!recordPath || !record.open(*recordPath))
+    if (!LaneRecords::openRecord(laneFiles(lane), record, progress.faults))
         return false;
 
     const QString typed = Text1[Index]->text();
@@ -67,18 +78,27 @@ bool Form1::checkAttempt(int Index, long total, long spent, CheckProgress& progr
     const bool right = isRight(answer, expected);
 
     const std::string line = answerLine(module1.LaneProblemText[lane], answer, right, total, spent);
-    if (!progress.recordWritten) {
-        if (!record.writeLine(line))
+    if (!progress.recordLine) {
+        progress.recordLine = record.appendLine(line, &progress.faults);
+        if (!progress.recordLine)
             return false;
-        progress.recordWritten = true;
+    }
+    if (!module1.CopyFolder.empty() && !progress.copyWritten) {
+        // The answer goes into both files or into neither, as every event does: a line the copy
+        // cannot take is taken back out of the record, and the next attempt or press writes it
+        // again. Should even that cut fail, it stands in the record alone.
+        if (!LaneRecords::appendCopy(laneFiles(lane), line, progress.faults) &&
+            undoAppend(*progress.recordLine, &progress.faults)) {
+            progress.recordLine.reset();
+            return false;
+        }
+        progress.copyWritten = true;
+    }
+    if (!progress.tryCounted) {
         // A try counts once its line stands in the record: a press that could write nothing
         // leaves the problem as it was.
         progress.tries = int(module1.slot(lane, triesSlot(n)) += 1.0f);
-    }
-    if (!module1.CopyFolder.empty() && !progress.copyWritten) {
-        if (!LaneRecords::append(module1.LaneCopyFile[lane], line, platform_))
-            return false;
-        progress.copyWritten = true;
+        progress.tryCounted = true;
     }
 
     const QPoint markAt = ProblemLayout::kMark + QPoint(0, ProblemLayout::bandTop(lane));

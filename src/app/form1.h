@@ -3,12 +3,14 @@
 #pragma once
 
 #include "app/module1.h"
+#include "records/lane_records.h"
 #include "ui/widgets.h"
 
 #include <QWidget>
 
 #include <array>
 #include <memory>
+#include <string_view>
 
 class QGroupBox;
 class QLabel;
@@ -111,7 +113,15 @@ private:
     bool checkAttempt(int Index, long total, long spent, CheckProgress& progress);
     void markPause(QPoint markAt);
     void endOfSet(int Index, int n);
+    // The lane's record and copy files, for their writers.
+    LaneFiles laneFiles(int lane);
+    // Logs what went wrong with the records and answers as the event asks: with the message
+    // asking for the record disk, or silently; an installed drill names the folder and what is
+    // wrong with it instead, at every event.
+    enum class OnFailure { FloppyMessage, Silent };
+    void recordFailed(std::string_view event, const RecordFaults& faults, OnFailure answer);
 
     Platform& platform_;
+    bool installed_ = false; // an installed drill, which says why a record cannot be written
     std::unique_ptr<Form2> form2_;
 };

@@ -4,6 +4,7 @@
 
 #include "problems/problem_table.h"
 #include "records/config.h"
+#include "records/lane_records.h"
 
 #include <QString>
 
@@ -37,6 +38,7 @@ public:
     std::string CopyFolder;                        // text in front of every copy file name; empty: no copies
     LaneTable<std::string> LaneRecordFile;         // the lane's record file, as configured text
     LaneTable<std::string> LaneCopyFile;           // the lane's copy file, when copies are made
+    LaneTable<LaneMedia> LaneRecordMedia;          // the file systems of the lane's folders at its Start
     LaneTable<std::int32_t> LaneStartTime{};       // seconds since midnight at the level's start
     LaneTable<std::int32_t> LaneElapsed{};         // seconds from the level's start to the last UpdateElapsed
     LaneTable<std::int32_t> LaneProblemStart{};    // LaneElapsed when the current problem was made

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/form1.h"
 #include "platform/platform.h"
+#include "platform/record_log.h"
 #include "records/elapsed.h"
 #include "records/lane_records.h"
 #include "records/record_lines.h"
@@ -11,17 +12,11 @@
 #include <QRadioButton>
 
 namespace {
-const QString kFloppyMessage = QStringLiteral("データ記録用フロッピーディスクをセットしてください。");
 const QString kMenuQuestion = QStringLiteral("メニューへもどります。");
 const QString kQuitQuestion = QStringLiteral("「ミルテカ」を終わります。\rみなさん　おわりましたか？");
 // A level start clears the counter and the blocks of problems 1 to 19.
 constexpr int kClearedSlots = 200;
 
-// The lane's copy file, or no file when no copies are made.
-std::string copyFileOf(const Module1& module1, int lane)
-{
-    return module1.CopyFolder.empty() ? std::string() : module1.LaneCopyFile[lane];
-}
 } // namespace
 
 // Start: names and starts the lane's record file (and copy file) with the header line, takes
@@ -40,11 +35,12 @@ void Form1::Command19_Click(int Index)
         module1.LaneCopyFile[lane] = copyFileName(module1.CopyFolder, name);
 
     const auto header = [&] { return headerLine(name); };
-    if (!LaneRecords::writeEvent(module1.LaneRecordFile[lane], copyFileOf(module1, lane),
-                                 LaneRecords::CopyWrite::Rewrite, header, platform_)) {
-        platform_.showMessage(kFloppyMessage);
+    RecordFaults faults;
+    if (!LaneRecords::writeStart(laneFiles(lane), header, faults)) {
+        recordFailed("Start", faults, OnFailure::FloppyMessage);
         return;
     }
+    logRecordFaults("Start", faults); // a line that the copy missed and the record kept
     Picture8[Index]->hide();
     if (Option1[Index]->isChecked())
         module1.LaneQuota[lane] = 5;
@@ -82,11 +78,12 @@ void Form1::startLevel(int Index, int level, StartTimeTaken when)
 
     // Each file's line carries the time it was written: the copy's line reads the clock afresh.
     const auto startLine = [&] { return levelStartLine(level, platform_.timeText()); };
-    if (!LaneRecords::writeEvent(module1.LaneRecordFile[lane], copyFileOf(module1, lane),
-                                 LaneRecords::CopyWrite::Append, startLine, platform_)) {
-        platform_.showMessage(kFloppyMessage);
+    RecordFaults faults;
+    if (!LaneRecords::writeEvent(laneFiles(lane), startLine, faults)) {
+        recordFailed("level start", faults, OnFailure::FloppyMessage);
         return;
     }
+    logRecordFaults("level start", faults);
 
     for (int s = 1; s <= kClearedSlots; ++s)
         module1.slot(lane, s) = 0.0f;
@@ -111,9 +108,12 @@ void Form1::Command18_Click(int Index)
     const int lane = Index + 1;
     // Each file's line carries the time it was written: the copy's line reads the clock afresh.
     const auto menuLine = [&] { return menuReturnLine(platform_.timeText()); };
-    if (!LaneRecords::writeEvent(module1.LaneRecordFile[lane], copyFileOf(module1, lane),
-                                 LaneRecords::CopyWrite::Append, menuLine, platform_))
+    RecordFaults faults;
+    if (!LaneRecords::writeEvent(laneFiles(lane), menuLine, faults)) {
+        recordFailed("menu return", faults, OnFailure::Silent);
         return;
+    }
+    logRecordFaults("menu return", faults);
     Picture5[Index]->show();
 }
 

@@ -21,7 +21,9 @@ void Form1::Form_Load()
     platform_.randomize(std::uint32_t(std::stoi(minutes + seconds)));
 
     module1.RecordDrive = kDefaultRecordDrive;
-    const RecordConfig config = loadRecordConfig(platform_.programFolder(), platform_.installedPlaces());
+    const std::optional<InstalledPlaces> installed = platform_.installedPlaces();
+    installed_ = installed.has_value();
+    const RecordConfig config = loadRecordConfig(platform_.programFolder(), installed);
     module1.RecordDrive = config.recordDrive;
     module1.CopyFolder = config.copyFolder;
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/config_places.h"
 
+#include "records/record_file.h"
 #include "records/record_paths.h"
 
 namespace {
@@ -77,8 +78,9 @@ RecordConfig loadRecordConfig(const std::filesystem::path& programFolder,
         };
         RecordConfig config = findRecordConfig(programFolder, installed, read);
         if (installed && !found) {
-            std::error_code error; // a home that refuses it shows at the first Start, as a missing medium
-            std::filesystem::create_directories(installed->homeFolder / kHomeRecordFolder, error);
+            // Children's records are theirs alone. A home that refuses the folder shows at the first Start.
+            std::error_code error;
+            makePrivateFolder(installed->homeFolder / kHomeRecordFolder, error);
         }
         return config;
     } catch (...) {

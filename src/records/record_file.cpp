@@ -3,11 +3,14 @@
 #include "records/record_file.h"
 
 #include "records/cp932.h"
+#include "records/utf8_path.h"
 
 #include <cerrno>
+#include <new>
 #include <string>
 
 #ifdef _WIN32
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
@@ -53,7 +56,12 @@ bool writeSome(int fd, const char*& data, std::size_t& left)
 
 bool flushToMedium(int fd) { return _commit(fd) == 0; }
 
-bool cutBack(int fd, FileSize size) { return _chsize_s(fd, size) == 0; }
+bool cutBack(int fd, FileSize size)
+{
+    const errno_t error = _chsize_s(fd, size);
+    errno = error;
+    return error == 0;
+}
 
 void closeFile(int fd) { _close(fd); }
 
@@ -63,6 +71,16 @@ void syncFolderOf(const std::filesystem::path&)
 {
     // A new name is kept by the file system itself here.
 }
+
+std::optional<std::uint64_t> deviceOf(const std::filesystem::path& folder)
+{
+    struct _stat64 status {};
+    if (_wstat64(folder.c_str(), &status) != 0)
+        return std::nullopt;
+    return std::uint64_t(status.st_dev);
+}
+
+bool makeFolder(const std::filesystem::path& folder) { return _wmkdir(folder.c_str()) == 0; }
 
 #else
 
@@ -80,8 +98,9 @@ template <typename Call> auto retryOnSignal(Call call)
 int openOnce(const std::filesystem::path& file, int flags)
 {
     // O_NONBLOCK keeps a FIFO in the way from hanging the program; a regular file ignores it.
+    // A new file gets 0666 less the umask, or its folder's default ACL.
     const int fd =
-        retryOnSignal([&] { return ::open(file.c_str(), flags | O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644); });
+        retryOnSignal([&] { return ::open(file.c_str(), flags | O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666); });
     struct stat status {};
     if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
         ::close(fd);
@@ -138,7 +157,25 @@ void syncFolderOf(const std::filesystem::path& file)
     }
 }
 
+std::optional<std::uint64_t> deviceOf(const std::filesystem::path& folder)
+{
+    struct stat status {};
+    if (retryOnSignal([&] { return ::stat(folder.c_str(), &status); }) != 0)
+        return std::nullopt;
+    return std::uint64_t(status.st_dev);
+}
+
+bool makeFolder(const std::filesystem::path& folder) { return ::mkdir(folder.c_str(), 0700) == 0; }
+
 #endif
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+void note(RecordFaults* faults, RecordFault::Step step, const std::filesystem::path& file, std::error_code error)
+{
+    if (faults)
+        faults->push_back({step, file, error});
+}
 
 // Opens the file for appending, emptying it when asked; a missing file is
 // created, and created tells whether that happened.
@@ -156,43 +193,52 @@ int openRecord(const std::filesystem::path& file, bool empty, bool& created)
 // Writes all bytes at the end of the file and flushes them to the medium; on
 // any failure cuts the file back to its old size, so that neither a half line
 // nor an unsynced line stays to be written again by a retry.
-bool writeLineBytes(int fd, std::string_view bytes)
+bool writeLineBytes(int fd, std::string_view bytes, const std::filesystem::path& file, RecordFaults* faults)
 {
+    using Step = RecordFault::Step;
     const FileSize oldSize = fileSize(fd);
     if (oldSize < 0) {
+        note(faults, Step::Write, file, lastError());
         return false;
     }
+    const auto giveUp = [&](Step step) {
+        note(faults, step, file, lastError());
+        if (!cutBack(fd, oldSize))
+            note(faults, Step::CutBack, file, lastError());
+        return false;
+    };
     const char* data = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        if (!writeSome(fd, data, left)) {
-            cutBack(fd, oldSize);
-            return false;
-        }
+        errno = EIO; // a write that takes nothing and says nothing
+        if (!writeSome(fd, data, left))
+            return giveUp(Step::Write);
     }
-    if (!flushToMedium(fd)) {
-        cutBack(fd, oldSize);
-        return false;
-    }
+    if (!flushToMedium(fd))
+        return giveUp(Step::Flush);
     return true;
 }
 
-std::optional<AppendedLine> writeWholeFile(const std::filesystem::path& file, std::string_view utf8Line, bool empty)
+std::optional<AppendedLine> writeWholeFile(const std::filesystem::path& file, std::string_view utf8Line, bool empty,
+                                           RecordFaults* faults)
 {
+    using Step = RecordFault::Step;
     try {
         const std::string bytes = encodeLine(utf8Line);
         bool created = false;
         const int fd = openRecord(file, empty, created);
         if (fd < 0) {
+            note(faults, Step::Open, file, lastError());
             return std::nullopt;
         }
         const FileSize sizeBefore = fileSize(fd);
-        const bool written = sizeBefore >= 0 && writeLineBytes(fd, bytes);
+        if (sizeBefore < 0)
+            note(faults, Step::Open, file, lastError());
+        const bool written = sizeBefore >= 0 && writeLineBytes(fd, bytes, file, faults);
         closeFile(fd);
         if (!written) {
-            if (created) {
-                removeFile(file); // leave no empty file that this call made
-            }
+            if (created && !removeFile(file)) // leave no empty file that this call made
+                note(faults, Step::Remove, file, lastError());
             return std::nullopt;
         }
         if (created) {
@@ -200,77 +246,173 @@ std::optional<AppendedLine> writeWholeFile(const std::filesystem::path& file, st
         }
         const auto before = static_cast<std::uintmax_t>(sizeBefore);
         return AppendedLine{file, before, before + bytes.size(), created};
+    } catch (const std::bad_alloc&) {
+        note(faults, Step::Write, file, std::make_error_code(std::errc::not_enough_memory));
+        return std::nullopt;
     } catch (...) {
+        note(faults, Step::Write, file, std::make_error_code(std::errc::io_error));
         return std::nullopt;
     }
 }
 
 } // namespace
 
-bool appendRecordLine(const std::filesystem::path& file, std::string_view utf8Line)
+std::string faultText(const RecordFault& fault)
 {
-    return writeWholeFile(file, utf8Line, false).has_value();
+    using Step = RecordFault::Step;
+    const char* what = "";
+    switch (fault.step) {
+    case Step::Open: what = "cannot open"; break;
+    case Step::Write: what = "cannot write a line to"; break;
+    case Step::Flush: what = "cannot flush to the medium"; break;
+    case Step::CutBack: what = "cannot take a line back out of"; break;
+    case Step::Remove: what = "cannot remove the empty file"; break;
+    case Step::Moved: what = "folder no longer on the file system it was on at Start (an unmounted share?):"; break;
+    }
+    return std::string(what) + " \"" + utf8FromPath(fault.file) + "\": " + fault.error.message();
 }
 
-bool rewriteRecordFile(const std::filesystem::path& file, std::string_view utf8Line)
+FaultKind faultKind(const RecordFault& fault)
 {
-    return writeWholeFile(file, utf8Line, true).has_value();
+    if (fault.step == RecordFault::Step::Moved)
+        return FaultKind::Gone;
+    const std::error_condition error = fault.error.default_error_condition();
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+        error == std::errc::read_only_file_system)
+        return FaultKind::Refused;
+    if (error == std::errc::no_space_on_device || error == std::errc::file_too_large)
+        return FaultKind::Full;
+#ifdef EDQUOT
+    if (error.value() == EDQUOT && error.category() == std::generic_category())
+        return FaultKind::Full;
+#endif
+    // Anything else means the medium does not answer as it should: missing, or a share that
+    // dropped (no such file, not connected, input/output error).
+    return FaultKind::Gone;
 }
 
-std::optional<AppendedLine> appendRecordLineUndoable(const std::filesystem::path& file, std::string_view utf8Line)
+bool appendRecordLine(const std::filesystem::path& file, std::string_view utf8Line, RecordFaults* faults)
 {
-    return writeWholeFile(file, utf8Line, false);
+    return writeWholeFile(file, utf8Line, false, faults).has_value();
 }
 
-bool undoAppend(const AppendedLine& line)
+bool rewriteRecordFile(const std::filesystem::path& file, std::string_view utf8Line, RecordFaults* faults)
 {
+    return writeWholeFile(file, utf8Line, true, faults).has_value();
+}
+
+std::optional<AppendedLine> appendRecordLineUndoable(const std::filesystem::path& file, std::string_view utf8Line,
+                                                     RecordFaults* faults)
+{
+    return writeWholeFile(file, utf8Line, false, faults);
+}
+
+bool undoAppend(const AppendedLine& line, RecordFaults* faults)
+{
+    const auto fail = [&](std::error_code error) {
+        note(faults, RecordFault::Step::CutBack, line.file, error);
+        return false;
+    };
     try {
         const int fd = openOnce(line.file, 0);
         if (fd < 0) {
-            return false;
+            return fail(lastError());
         }
         // Anything after the line would be lost with it.
-        bool undone = fileSize(fd) == static_cast<FileSize>(line.sizeAfter);
-        if (undone && !line.createdFile) {
-            undone = cutBack(fd, static_cast<FileSize>(line.sizeBefore)) && flushToMedium(fd);
+        if (fileSize(fd) != static_cast<FileSize>(line.sizeAfter)) {
+            closeFile(fd);
+            return fail(std::make_error_code(std::errc::resource_unavailable_try_again));
         }
+        const bool cut = line.createdFile || (cutBack(fd, static_cast<FileSize>(line.sizeBefore)) && flushToMedium(fd));
+        const std::error_code cutError = lastError();
         closeFile(fd);
-        if (undone && line.createdFile) {
-            undone = removeFile(line.file);
+        if (!cut) {
+            return fail(cutError);
+        }
+        if (line.createdFile) {
+            if (!removeFile(line.file)) {
+                return fail(lastError());
+            }
             syncFolderOf(line.file);
         }
-        return undone;
+        return true;
     } catch (...) {
+        return fail(std::make_error_code(std::errc::io_error));
+    }
+}
+
+std::optional<std::uint64_t> folderDevice(const std::filesystem::path& folder)
+{
+    try {
+        return deviceOf(folder.empty() ? std::filesystem::path(".") : folder);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool makePrivateFolder(const std::filesystem::path& folder, std::error_code& error)
+{
+    try {
+        error.clear();
+        // "records/" names the folder records.
+        const std::filesystem::path target = folder.has_filename() ? folder : folder.parent_path();
+        if (target.has_parent_path())
+            std::filesystem::create_directories(target.parent_path(), error);
+        if (!error && !makeFolder(target) && errno != EEXIST)
+            error = lastError();
+        return !error;
+    } catch (...) {
+        error = std::make_error_code(std::errc::io_error);
         return false;
     }
 }
 
 OpenRecordFile::~OpenRecordFile() { close(); }
 
-bool OpenRecordFile::open(const std::filesystem::path& file)
+bool OpenRecordFile::open(const std::filesystem::path& file, RecordFaults* faults)
 {
     close();
     try {
         bool created = false;
         descriptor_ = openRecord(file, false, created);
+        if (descriptor_ < 0)
+            note(faults, RecordFault::Step::Open, file, lastError());
         if (descriptor_ >= 0 && created) {
             syncFolderOf(file);
         }
+        file_ = file;
     } catch (...) {
+        note(faults, RecordFault::Step::Open, file, std::make_error_code(std::errc::io_error));
         descriptor_ = -1;
     }
     return isOpen();
 }
 
-bool OpenRecordFile::writeLine(std::string_view utf8Line)
+bool OpenRecordFile::writeLine(std::string_view utf8Line, RecordFaults* faults)
+{
+    return appendLine(utf8Line, faults).has_value();
+}
+
+std::optional<AppendedLine> OpenRecordFile::appendLine(std::string_view utf8Line, RecordFaults* faults)
 {
     if (!isOpen()) {
-        return false;
+        return std::nullopt;
     }
     try {
-        return writeLineBytes(descriptor_, encodeLine(utf8Line));
+        const std::string bytes = encodeLine(utf8Line);
+        const FileSize sizeBefore = fileSize(descriptor_);
+        if (sizeBefore < 0) {
+            note(faults, RecordFault::Step::Write, file_, lastError());
+            return std::nullopt;
+        }
+        if (!writeLineBytes(descriptor_, bytes, file_, faults)) {
+            return std::nullopt;
+        }
+        const auto before = static_cast<std::uintmax_t>(sizeBefore);
+        return AppendedLine{file_, before, before + bytes.size(), false};
     } catch (...) {
-        return false;
+        note(faults, RecordFault::Step::Write, file_, std::make_error_code(std::errc::io_error));
+        return std::nullopt;
     }
 }
 

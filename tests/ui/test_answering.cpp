@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <charconv>
@@ -466,7 +467,9 @@ void TestAnswering::recordFolderGoneMidSet()
     QCOMPARE(pupil.problem(), 3);
 }
 
-// Without the copy folder the record line is written once however often the check tries.
+// Without the copy folder the check writes its line into neither file, however often it tries: the
+// line each attempt writes to the record is taken back out, and the press counts no try. With the
+// folder back, the same answer goes into both files once, as the problem's first try.
 void TestAnswering::copyFolderGoneMidSet()
 {
     DrillFixture drill;
@@ -476,21 +479,31 @@ void TestAnswering::copyFolderGoneMidSet()
     pupil.start(QStringLiteral("たろう"));
     form.Command1[1]->click();
     pupil.check(pupil.rightText());
+    const QStringList before = pupil.lines();
+    QCOMPARE(before.size(), 3);
 
-    std::filesystem::remove_all(drill.copiesFolder());
+    std::filesystem::rename(drill.copiesFolder(), drill.folder() / "copies.away");
     const QString problem = pupil.problemText();
     const QString answer = pupil.rightText();
     const int descriptors = openDescriptors();
     drill.platform->advance(4);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^check \\(10 attempts\\): cannot open ")));
     pupil.check(answer);
 
-    const QStringList lines = pupil.lines();
-    QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines.last(), expectedAnswerLine(problem, answer, true, 6, 4));
-    QCOMPARE(pupil.triesOf(2), 1.0f);
+    QCOMPARE(pupil.lines(), before);
+    QCOMPARE(pupil.triesOf(2), 0.0f);
+    QCOMPARE(pupil.problem(), 2);
+    QCOMPARE(pupil.answerText(), answer);
     QCOMPARE(openDescriptors(), descriptors);
     QVERIFY(drill.platform->messages.isEmpty());
     QVERIFY(!std::filesystem::exists(drill.copiesFolder()));
+
+    std::filesystem::rename(drill.folder() / "copies.away", drill.copiesFolder());
+    form.Command5[1]->click();
+    const QStringList lines = pupil.lines();
+    QCOMPARE(lines, before + QStringList{expectedAnswerLine(problem, answer, true, 6, 4)});
+    QCOMPARE(linesOf(pupil.copyFile()), lines);
+    QCOMPARE(pupil.markOf(2), float(RightFirstTry));
 }
 
 void TestAnswering::inputDuringThePauseWaitsForIt()

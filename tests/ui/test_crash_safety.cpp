@@ -254,7 +254,7 @@ private:
 
     std::string relative(const std::string& fileText)
     {
-        const auto file = LaneRecords::locate(fileText, platform_);
+        const auto file = LaneRecords::locate(fileText, platform_.programFolder());
         return file ? file->lexically_relative(folder_).generic_string() : fileText;
     }
     std::string recordFile(int index) { return relative(form_.module1.LaneRecordFile[index + 1]); }

@@ -244,10 +244,10 @@ void TestFullDisk::levelStartOnAFullMedium()
     const QString name = nameLeavingLittleRoom(0);
     pressStart(form, 0, name);
     QVERIFY(atLevelMenu(form, 0));
-    const fs::path record = onlyRecordFile(f.folder() / recordFolder.toStdString());
+    const fs::path record = onlyRecordFile(f.folder() / pathFromUtf8(recordFolder.toStdString()));
     const std::string written = readFile(record);
     const fs::path copy =
-        f.folder() / copyFolder.toStdString() / pathFromUtf8(fileNamePart(name.toStdString()) + ".dat");
+        f.folder() / pathFromUtf8(copyFolder.toStdString()) / pathFromUtf8(fileNamePart(name.toStdString()) + ".dat");
     QCOMPARE(readFile(copy), written);
     QCOMPARE(written.size() % pageSize(), pageSize() - kRoomLeft);
 

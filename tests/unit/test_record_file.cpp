@@ -148,12 +148,23 @@ TEST_F(RecordFile, MissingFolderOrAFileAsFolderFails)
 {
     std::ofstream(folder / "plain") << "keep";
     for (const fs::path& file : {folder / "missing" / "T.REC", folder / "plain" / "T.REC"}) {
-        EXPECT_FALSE(appendRecordLine(file, "x")) << file;
-        EXPECT_FALSE(rewriteRecordFile(file, "x")) << file;
+        RecordFaults faults;
+        EXPECT_FALSE(appendRecordLine(file, "x", &faults)) << file;
+        EXPECT_FALSE(rewriteRecordFile(file, "x", &faults)) << file;
         OpenRecordFile open;
-        EXPECT_FALSE(open.open(file)) << file;
+        EXPECT_FALSE(open.open(file, &faults)) << file;
         EXPECT_FALSE(open.isOpen());
         EXPECT_FALSE(open.writeLine("x"));
+        // Each failure says which file could not be opened, and the system's reason.
+        ASSERT_EQ(faults.size(), 3u) << file;
+        for (const RecordFault& fault : faults) {
+            EXPECT_EQ(fault.step, RecordFault::Step::Open);
+            EXPECT_EQ(fault.file, file);
+            EXPECT_TRUE(fault.error == std::errc::no_such_file_or_directory ||
+                        fault.error == std::errc::not_a_directory)
+                << fault.error.message();
+            EXPECT_EQ(faultKind(fault), FaultKind::Gone);
+        }
     }
     EXPECT_EQ(names(), std::set<std::string>{"plain"});
     EXPECT_EQ(contents(folder / "plain"), "keep");
@@ -210,8 +221,9 @@ TEST_F(RecordFile, AWriteStoppedPartWayLeavesNoHalfLine)
     rlimit small = old;
     small.rlim_cur = 12;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool appended = appendRecordLine(file, "a line too long");
-    const bool written = record.writeLine("another line too long");
+    RecordFaults faults;
+    const bool appended = appendRecordLine(file, "a line too long", &faults);
+    const bool written = record.writeLine("another line too long", &faults);
     const bool fits = appendRecordLine(file, "ok");
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
@@ -219,6 +231,13 @@ TEST_F(RecordFile, AWriteStoppedPartWayLeavesNoHalfLine)
     EXPECT_FALSE(appended);
     EXPECT_FALSE(written);
     EXPECT_TRUE(fits);
+    ASSERT_EQ(faults.size(), 2u);
+    for (const RecordFault& fault : faults) {
+        EXPECT_EQ(fault.step, RecordFault::Step::Write);
+        EXPECT_EQ(fault.file, file);
+        EXPECT_EQ(fault.error, std::errc::file_too_large);
+        EXPECT_EQ(faultKind(fault), FaultKind::Full);
+    }
     EXPECT_EQ(contents(file), "header\r\nok\r\n");
 #endif
 }
