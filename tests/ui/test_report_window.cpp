@@ -4,12 +4,12 @@
 // and sorting, one pupil's charts, the filters, what could not be read, and a folder that is
 // not there.
 
-#include "report/class_table_model.h"
 #include "report/colours.h"
 #include "report/report_texts.h"
-#include "report/report_window.h"
 #include "report_pixels.h"
 #include "report_sample.h"
+#include "report_window/class_table_model.h"
+#include "report_window/report_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "records/utf8_path.h"
 #include "report/command_line.h"
 #include "report/report_texts.h"
-#include "report/report_window.h"
+#include "report_window/report_window.h"
 #include "ui/application.h"
 
 #include <QApplication>

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/report_window.h"
+#include "report_window/report_window.h"
 
-#include "report/class_table_model.h"
 #include "report/colours.h"
 #include "report/csv_export.h"
 #include "report/html_page.h"
-#include "report/qt_text.h"
 #include "report/report_texts.h"
 #include "report/svg_chart.h"
+#include "report_window/class_table_model.h"
+#include "report_window/qt_text.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/class_table_model.h"
+#include "report_window/class_table_model.h"
 
 #include "report/colours.h"
-#include "report/qt_text.h"
 #include "report/report_texts.h"
+#include "report_window/qt_text.h"
 
 #include <QBrush>
 #include <QColor>
