@@ -246,7 +246,9 @@ ChartLayout chartLayout(const PupilReport& report, ChartKind kind, double width,
 
     // The ticks, labelled with the month and day; the year with the first label and wherever it
     // changes.
-    const double labelWidth = textWidth("2024/12/31", kLabelSize) + kLabelSpacing;
+    // Room for a short label beside a long one, which only the first and a new year's are.
+    const double labelWidth =
+        (textWidth("2024/12/31", kLabelSize) + textWidth("12/31", kLabelSize)) / 2 + kLabelSpacing;
     std::string year;
     for (const std::int32_t day : tickDays(first, last, plot.width, labelWidth)) {
         const double x = xOf(day);

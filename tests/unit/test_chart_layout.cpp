@@ -71,15 +71,15 @@ TEST(ChartLayout, TheLegendAlwaysFitsInsideTheChart)
 
 TEST(ChartLayout, DatesLieOnATimeAxisAndALongAbsenceBreaksTheLine)
 {
-    // Worked on the 1st, 2nd, 10th and 30th day: an absence of a week is joined, of 20 days not.
-    const ChartLayout chart = chartLayout(pupilAt({3}, {0, 1, 9, 29}), ChartKind::RightFirstShare, 640, 260);
+    // Worked on the 1st, 2nd, 9th and 30th day: an absence of a week is joined, of 20 days not.
+    const ChartLayout chart = chartLayout(pupilAt({3}, {0, 1, 8, 29}), ChartKind::RightFirstShare, 640, 260);
     ASSERT_EQ(chart.series.size(), 1u);
     const ChartSeries& series = chart.series[0];
     ASSERT_EQ(series.markers.size(), 4u);
     const double dayWidth = series.markers[1].x - series.markers[0].x;
     EXPECT_GT(dayWidth, 0);
-    EXPECT_NEAR(series.markers[2].x - series.markers[1].x, 8 * dayWidth, 1e-9);
-    EXPECT_NEAR(series.markers[3].x - series.markers[2].x, 20 * dayWidth, 1e-9);
+    EXPECT_NEAR(series.markers[2].x - series.markers[1].x, 7 * dayWidth, 1e-9);
+    EXPECT_NEAR(series.markers[3].x - series.markers[2].x, 21 * dayWidth, 1e-9);
     ASSERT_EQ(series.runs.size(), 2u);
     EXPECT_EQ(series.runs[0].size(), 3u);
     EXPECT_EQ(series.runs[1], std::vector<Point>{series.markers[3]});
@@ -97,17 +97,17 @@ TEST(ChartLayout, DateLabelsFitSideBySide)
         double width;
         const char* firstLabels; // the first three
     } cases[] = {
-        {2, 640, "2024/12/02 12/03 12/04"},  // every day
-        {20, 320, "2024/12/02 12/09 12/16"}, // Mondays
-        {90, 640, "2024/12/02 12/09 12/16"},
-        {90, 320, "2025/01/01 02/01 03/01"}, // the first of each month; the year with the first label
-        {800, 640, "2025/01/01 04/01 07/01"},
+        {2, 640, "2024/12/02 12/03 12/04"},   // every day
+        {20, 320, "2024/12/02 12/09 12/16"},  // Mondays
+        {90, 640, "2024/12/02 12/16 12/30"},  // every other Monday
+        {90, 320, "2025/01/01 02/01 03/01"},  // the first of each month; the year with the first label
+        {800, 640, "2025/01/01 04/01 07/01"}, // every quarter
     };
     for (const auto& c : cases) {
         const ChartLayout chart = chartLayout(pupilAt({1}, {0, c.lastDay}), ChartKind::Seconds, c.width, 260);
         std::vector<const ChartText*> labels;
         for (const ChartText& text : chart.texts)
-            if (text.at.y > chart.plot.bottom())
+            if (text.at.y > chart.plot.bottom() && text.anchor == Anchor::Middle)
                 labels.push_back(&text);
         ASSERT_GE(labels.size(), 3u) << c.lastDay;
         EXPECT_EQ(labels[0]->text + " " + labels[1]->text + " " + labels[2]->text, c.firstLabels) << c.lastDay;
