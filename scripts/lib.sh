@@ -6,8 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian packages the drill and the report need to build, test, show their Japanese text and
-# beep (qt6-svg-dev: the report's charts in its window; libcanberra: the beep).
-packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n
+# beep (libcanberra: the beep).
+packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
           fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev clang-format
           libcanberra-dev sound-theme-freedesktop)
 # The tests of the beep play through a PulseAudio server of their own and record it with parec.
