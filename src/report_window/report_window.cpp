@@ -258,8 +258,10 @@ void ReportWindow::buildControls()
     classHeader->setMinimumSectionSize(64);
     classHeader->setSectionResizeMode(QHeaderView::Stretch);
     classHeader->setSectionResizeMode(ClassTableModel::kNameColumn, QHeaderView::Interactive);
-    classHeader->setSectionResizeMode(ClassTableModel::kLastDayColumn, QHeaderView::ResizeToContents);
+    classHeader->setSectionResizeMode(ClassTableModel::kLastDayColumn, QHeaderView::Interactive);
     classView->setColumnWidth(ClassTableModel::kNameColumn, 160);
+    classView->setColumnWidth(ClassTableModel::kLastDayColumn,
+                              fontMetrics().horizontalAdvance(QStringLiteral("2024/12/31")) + 16);
     classView->verticalHeader()->setDefaultSectionSize(4 * fontMetrics().height() + 6);
     classLayout->addWidget(classView, 1);
     classLayout->addWidget(
@@ -311,6 +313,14 @@ void ReportWindow::buildControls()
     atWorkPage = new QWidget(tabs);
     auto* atWorkLayout = new QVBoxLayout(atWorkPage);
     atWorkTable = newTable(kAtWorkTitles, kAtWorkNumbers, atWorkPage);
+    // Large enough to read from across the classroom.
+    QFont large = atWorkTable->font();
+    if (large.pointSizeF() > 0)
+        large.setPointSizeF(large.pointSizeF() * 1.5);
+    else
+        large.setPixelSize(large.pixelSize() * 3 / 2);
+    atWorkTable->setFont(large);
+    atWorkTable->verticalHeader()->setDefaultSectionSize(QFontMetrics(large).height() + 10);
     atWorkLayout->addWidget(atWorkTable, 1);
     atWorkLayout->addWidget(new QLabel(
         QStringLiteral("記録が書かれると、すぐにここに出ます。先生へ「！」: 2問つづけてあきらめ(×のあとに×)、"
@@ -656,6 +666,9 @@ void ReportWindow::lookForChanges()
         }
         reading_ = std::move(updated);
         showFigures();
+        showAtWork();
+        emit followedChanges();
+        return;
     }
     showAtWork();
 }

@@ -91,6 +91,8 @@ public:
 signals:
     // The reading of a folder ended: read, cancelled, or the folder could not be listed.
     void readingFinished();
+    // Files that the drill wrote to while the window was open were read, and every view shows them.
+    void followedChanges();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
