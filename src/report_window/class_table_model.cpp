@@ -110,15 +110,15 @@ void ClassTableModel::sort(int column, Qt::SortOrder order)
 void ClassCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QVariant band = index.data(kShareBandRole);
-    if (band.isValid()) {
-        painter->save();
-        paintBand(*painter, option.rect, std::size_t(band.toULongLong()));
-        painter->restore();
+    if (!band.isValid()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
     }
+    painter->save();
+    paintBand(*painter, option.rect, std::size_t(band.toULongLong()));
+    painter->restore();
     QStyleOptionViewItem text = option;
     text.rect.adjust(kStripWidth, 0, -4, 0);
-    if (band.isValid())
-        text.backgroundBrush = Qt::NoBrush;
     QStyledItemDelegate::paint(painter, text, index);
 }
 

@@ -304,8 +304,8 @@ void ReportWindow::buildControls()
     listsLayout->addWidget(pupilMissedTable, 1);
     pupilSplit->addWidget(charts);
     pupilSplit->addWidget(lists);
-    pupilSplit->setStretchFactor(0, 3);
-    pupilSplit->setStretchFactor(1, 2);
+    pupilSplit->setStretchFactor(0, 1);
+    pupilSplit->setStretchFactor(1, 1);
     pupilLayout->addWidget(pupilSplit, 1);
     tabs->addTab(pupilPage, QStringLiteral("ひとりずつ"));
 
