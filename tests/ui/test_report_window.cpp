@@ -347,6 +347,15 @@ private slots:
         QVERIFY(window->classView->width() > 1800);
         QVERIFY(window->shareChart->width() > 1000);
         QVERIFY(window->shareChart->height() > 350);
+
+        // The problems' texts show whole on one line, and no count column takes the room.
+        window->tabs->setCurrentWidget(window->classMissedTable);
+        QCoreApplication::processEvents();
+        QTableWidget* table = window->classMissedTable;
+        for (int row = 0; row < table->rowCount(); ++row)
+            QVERIFY(table->fontMetrics().horizontalAdvance(table->item(row, 1)->text()) < table->columnWidth(1));
+        for (const int column : {0, 2, 3})
+            QVERIFY(table->columnWidth(column) < 200);
     }
 
 private:
