@@ -71,5 +71,82 @@ windows_qt_prefix() {
   local key
   key=$( (printf '%s\n' "${windows_qt_options[@]}"; grep -v '^[[:space:]]*#' "$root/cmake/mingw-w64.cmake") |
         sha256sum | cut -c1-12)
-  echo "${MIRUTEKA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/miruteka}/qt-windows/$(windows_qt_version | tr '+:~' '___')-$key"
+  echo "$(windows_cache)/qt-windows/$(windows_qt_version | tr '+:~' '___')-$key"
+}
+
+windows_cache() {
+  echo "${MIRUTEKA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/miruteka}"
+}
+
+# The cache folder of the other libraries built for Windows, keyed the same way by their versions.
+windows_libs_prefix() {
+  local key versions
+  versions=$(dpkg-query -W -f='${source:Version}-' zlib1g libxlsxwriter-dev 2>/dev/null | tr '+:~' '___')
+  key=$(grep -v '^[[:space:]]*#' "$root/cmake/mingw-w64.cmake" | sha256sum | cut -c1-12)
+  echo "$(windows_cache)/libs-windows/${versions}$key"
+}
+
+# What the Windows programs' installer and their run under Wine need beyond the cross-compiler:
+# wixl for the MSI; Qt's Japanese texts (the same files on every system); an X screen, since
+# Wine draws through X even for Qt's offscreen windows; xdotool and ImageMagick to play and see
+# the installed drill.
+windows_package_packages=(wixl qt6-translations-l10n xvfb xauth xdotool x11-utils imagemagick bc)
+
+# Configures (once) and builds a Windows build folder against the Qt for Windows given:
+# windows_build_in DIR QT_PREFIX [cmake options...]. The programs load the compiler's runtime
+# from the DLLs beside them, as the Qt libraries do, rather than each carrying its own copy.
+windows_build_in() {
+  local dir=$1 qt=$2; shift 2
+  # pkg-config finds the Windows libraries, never the machine's own.
+  export PKG_CONFIG_LIBDIR="$(windows_libs_prefix)/lib/pkgconfig"
+  build_in "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_EXE_LINKER_FLAGS= \
+    -DQt6_DIR="$qt/lib/cmake/Qt6" -DCMAKE_PREFIX_PATH="$qt;$(windows_libs_prefix)" -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DMIRUTEKA_BENCH=OFF -DMIRUTEKA_WERROR=ON "$@"
+}
+
+# The first X display number that no server holds.
+free_display() {
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  echo "$n"
+}
+
+# The Wine of WINEPREFIX shows the Windows Japanese fonts that the programs name as the IPA
+# fonts of the same widths, as a Japanese Windows shows its own: Wine has none of them.
+wine_japanese_fonts() {
+  local reg="$WINEPREFIX/japanese-fonts.reg" pairs=(
+    "ＭＳ ゴシック=IPAGothic" "ＭＳ 明朝=IPAMincho" "ＭＳ Ｐゴシック=IPAPGothic" "ＭＳ Ｐ明朝=IPAPMincho"
+    "MS Gothic=IPAGothic" "MS Mincho=IPAMincho" "MS PGothic=IPAPGothic" "MS PMincho=IPAPMincho"
+    "MS UI Gothic=IPAPGothic" "Yu Gothic=IPAGothic" "Yu Mincho=IPAMincho" "Meiryo=IPAPGothic")
+  {
+    printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+    for key in 'HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements' \
+               'HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'; do
+      printf '[%s]\r\n' "$key"
+      for pair in "${pairs[@]}"; do printf '"%s"="%s"\r\n' "${pair%%=*}" "${pair#*=}"; done
+      printf '\r\n'
+    done
+  } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$reg"
+  /usr/lib/wine/wine64 regedit /S "$reg" >/dev/null 2>&1
+}
+
+# Unpacks the sources of a Debian source package at the version given into WORK/NAME:
+# debian_source PACKAGE VERSION WORK NAME. apt fetches them through deb-src lines for the
+# archives the machine's apt already uses, in a sources list and state of its own under WORK;
+# the machine's apt configuration is left as it is.
+debian_source() {
+  local package=$1 version=$2 work=$3 name=$4 f
+  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/parts" "$work/download"
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f"
+  done >"$work/apt/sources.list"
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" && echo
+  done >"$work/apt/parts/deb-src.sources"
+  local apt=(apt-get -o Dir::Etc::SourceList="$work/apt/sources.list" -o Dir::Etc::SourceParts="$work/apt/parts"
+             -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" -o Debug::NoLocking=1
+             -o APT::Sandbox::User=root)
+  [ -n "$(ls "$work/apt/lists" 2>/dev/null | grep -v partial)" ] || "${apt[@]}" update -qq
+  (cd "$work/download" && "${apt[@]}" source --download-only "$package=$version" >/dev/null)
+  (cd "$work/download" && dpkg-source --no-check -x ./"${package}_${version#*:}".dsc "$work/$name" >/dev/null)
 }

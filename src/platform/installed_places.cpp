@@ -7,6 +7,32 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#ifdef _WIN32
+#include <shlobj.h>
+
+namespace {
+
+std::optional<std::filesystem::path> knownFolder(REFKNOWNFOLDERID id)
+{
+    PWSTR path = nullptr;
+    std::optional<std::filesystem::path> folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path)))
+        folder = std::filesystem::path(path);
+    CoTaskMemFree(path);
+    return folder;
+}
+
+// Whether the folder lies in the other or below it; Windows compares names without case.
+bool isWithin(const std::filesystem::path& folder, const std::filesystem::path& other)
+{
+    const QString inner = QDir::cleanPath(QString::fromStdU16String(folder.u16string())) + u'/';
+    const QString outer = QDir::cleanPath(QString::fromStdU16String(other.u16string())) + u'/';
+    return inner.startsWith(outer, Qt::CaseInsensitive);
+}
+
+} // namespace
+#endif
+
 std::optional<InstalledPlaces> installedPlacesOf(const std::filesystem::path& programFolder)
 {
 #ifdef MIRUTEKA_DESKTOP_ENTRY_FROM_BIN
@@ -21,6 +47,22 @@ std::optional<InstalledPlaces> installedPlacesOf(const std::filesystem::path& pr
         std::filesystem::path(MIRUTEKA_SYSTEM_CONFIG_FOLDER),
         folder(QDir::homePath()),
     };
+#elif defined(_WIN32)
+    // An installer puts the drill under Program Files, where a teacher cannot write: its settings
+    // come from the user's and the administrator's application data, its records go to the
+    // user's documents. A drill copied into a folder of its own keeps its folder's rules.
+    const std::optional<std::filesystem::path> programFiles = knownFolder(FOLDERID_ProgramFiles);
+    if (!programFiles || !isWithin(programFolder, *programFiles))
+        return std::nullopt;
+    const std::optional<std::filesystem::path> appData = knownFolder(FOLDERID_RoamingAppData);
+    const std::optional<std::filesystem::path> programData = knownFolder(FOLDERID_ProgramData);
+    const std::optional<std::filesystem::path> documents = knownFolder(FOLDERID_Documents);
+    if (!appData || !programData || !documents) {
+        qWarning("The user's application data, the computer's or the documents folder is unknown: the "
+                 "drill keeps the rules of a copied drill");
+        return std::nullopt;
+    }
+    return InstalledPlaces{*appData / MIRUTEKA_CONFIG_FOLDER, *programData / MIRUTEKA_CONFIG_FOLDER, *documents};
 #else
     (void)programFolder;
     return std::nullopt;

@@ -27,7 +27,11 @@ struct InstalledPlaces {
 
 inline constexpr std::string_view kRecordConfigName = "RECDRV.DAT";
 // The record folder of an installed drill that finds no RECDRV.DAT, in the user's home.
+#ifdef _WIN32
+inline constexpr std::string_view kHomeRecordFolder = "miruteka-records\\";
+#else
 inline constexpr std::string_view kHomeRecordFolder = "miruteka-records/";
+#endif
 
 // The RECDRV.DAT files to try, in order; the first that opens is the one read. Without
 // installed places only the one beside the program.

@@ -38,7 +38,13 @@ QFont fontFor(FontRole role)
 
 QFont japaneseFont(const char* family, int pixelSize, bool bold)
 {
+#ifdef Q_OS_WIN
+    // The font by its own name, then its substitutes in order where it is missing.
+    QFont font(QString::fromUtf8(family));
+#else
+    // Straight to the substitute: a tenth less start-up work than matching the name first.
     QFont font(QFont::substitute(QString::fromUtf8(family)));
+#endif
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
@@ -46,7 +52,14 @@ QFont japaneseFont(const char* family, int pixelSize, bool bold)
 
 void installFontSubstitutes()
 {
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    // Every Japanese Windows has these fonts; their English names also find them where the
+    // system's language is another, and Yu and Meiryo stand in where one has been removed.
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"), {QStringLiteral("MS Gothic"), QStringLiteral("Yu Gothic")});
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"), {QStringLiteral("MS Mincho"), QStringLiteral("Yu Mincho")});
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐ明朝"), {QStringLiteral("MS PMincho"), QStringLiteral("Yu Mincho")});
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), {QStringLiteral("MS PGothic"), QStringLiteral("Meiryo")});
+#else
     // The windows ask for the Windows Japanese fonts by name; elsewhere the IPA fonts have the
     // same widths (half an em for ASCII in the Gothic, a full em for kana and marks).
     QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
