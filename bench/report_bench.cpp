@@ -29,6 +29,7 @@
 #include <optional>
 #include <random>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -252,6 +253,25 @@ int main(int argc, char* argv[])
             cliPeak.add(cli.peakMebibytes);
         }
     }
+    std::cerr << "report bench: the window following the folder...\n";
+    {
+        constexpr int kIdleSeconds = 10, kLines = 20;
+        const ChildRun run = runChild({REPORT_LIVE_PROBE, folder.string(), cacheFolder.string(),
+                                       std::to_string(kIdleSeconds), std::to_string(kLines)},
+                                      {"QT_QPA_PLATFORM=offscreen"});
+        Samples idle, shown;
+        std::istringstream lines(run.output);
+        for (std::string word; lines >> word;) {
+            double value = 0;
+            lines >> value;
+            (word == "idle" ? idle : shown).add(word == "idle" ? value * 100 : value);
+        }
+        table.section("Report window following the folder (offscreen, the system's notices of a local disk)");
+        table.add("processor time while the folder is idle, per second", idle, Unit::Percent, "about 0");
+        table.add("an answer line written until the window shows it (" + std::to_string(kLines) + " lines)", shown,
+                  Unit::Seconds, "< 2 s", shown.empty() ? std::optional<bool>() : std::optional<bool>(shown.max() < 2));
+    }
+
     table.section("Command line: the class table's CSV, with the cache the window left");
     table.add("miruteka-report FOLDER --csv FILE", cliTime, Unit::Seconds, secondGoal, met(cliTime, kSecondReadGoal));
     table.add("its processor time (all threads)", cliProcessor, Unit::Seconds, "");

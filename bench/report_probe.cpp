@@ -7,7 +7,7 @@
 //
 //   report_probe FOLDER CACHE_FOLDER
 
-#include "report/report_window.h"
+#include "report_window/report_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -307,6 +307,35 @@ void keepInCache(const std::filesystem::path& folder, const ReadOptions& options
         saveReadingCache(options.cacheFile, fullPath(folder), reading.files);
 }
 
+std::optional<std::vector<std::string>> recordFileNames(const std::filesystem::path& folder)
+{
+    return Folder(folder).recordFiles();
+}
+
+std::optional<std::uint64_t> recordFileSize(const std::filesystem::path& folder, const std::string& name)
+{
+    const std::optional<FileFacts> facts = Folder(folder).factsOf(name);
+    return facts ? std::optional(facts->size) : std::nullopt;
+}
+
+FreshFile readFolderFile(const std::filesystem::path& folderPath, const std::string& name)
+{
+    const Folder folder(folderPath);
+    FreshFile fresh;
+    fresh.file.name = name;
+    const std::optional<FileFacts> facts = folder.factsOf(name);
+    if (facts && folder.contentsOf(name, facts->size, fresh.bytes)) {
+        fresh.file.size = facts->size;
+        fresh.file.modified = facts->modified;
+        fresh.written = localDate(facts->modifiedTime);
+        fresh.file.reading = readRecordFile(name, fresh.bytes, fresh.written);
+    } else {
+        fresh.bytes.clear();
+        fresh.file.reading.issues.unreadable = true;
+    }
+    return fresh;
+}
+
 std::filesystem::path cacheFileFor(const std::filesystem::path& cacheFolder, const std::filesystem::path& folder)
 {
     // FNV-1a of the folder's full path: the same name for the same folder in every run.

@@ -9,9 +9,11 @@
 #include "report/record_reading.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,22 @@ FolderReading readFolder(const std::filesystem::path& folder, const ReadOptions&
 // Writes the cache anew when the reading changed it. Apart from readFolder, so that the figures
 // can show first; a cache that is not written only costs the next opening time.
 void keepInCache(const std::filesystem::path& folder, const ReadOptions& options, const FolderReading& reading);
+
+// The names of the folder's record files, sorted, as readFolder lists them; nothing when the
+// folder cannot be listed.
+std::optional<std::vector<std::string>> recordFileNames(const std::filesystem::path& folder);
+
+// A record file's size now; nothing when it is gone or no regular file.
+std::optional<std::uint64_t> recordFileSize(const std::filesystem::path& folder, const std::string& name);
+
+// One file of a folder read again as readFolder reads it, with its bytes and the day it was last
+// written, from which lanesAtWork tells what its pupils are doing now.
+struct FreshFile {
+    FolderFile file;
+    std::string bytes;
+    std::chrono::year_month_day written;
+};
+FreshFile readFolderFile(const std::filesystem::path& folder, const std::string& name);
 
 // Where the readings of a folder are kept in a cache folder: one file per folder, named after
 // the folder's full path.

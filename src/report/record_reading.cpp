@@ -258,6 +258,30 @@ public:
         }
     }
 
+    // The lanes at a level now: called instead of finish, once the lines are taken.
+    std::vector<LaneAtWork> atWork()
+    {
+        settlePendingReturn();
+        const std::int64_t firstDay = std::int64_t(firstDay_.time_since_epoch().count()) * kSecondsPerDay;
+        std::vector<LaneAtWork> lanes;
+        for (const Lane& lane : lanes_) {
+            if (!lane.inLevel)
+                continue;
+            LaneAtWork& work = lanes.emplace_back();
+            work.pupil = file_.text.substr(lane.pupilStart, lane.pupilLength);
+            work.level = lane.level;
+            work.levelStart = firstDay + lane.levelStart;
+            // With no problem open, the next one showed with the last answer.
+            work.problemShown = work.levelStart + (lane.open ? lane.open->shownAt : lane.lastTotal);
+            work.lastLine = firstDay + lane.lastActive;
+            for (const ProblemEntry& problem : lane.setProblems)
+                if (problem.outcome != Mark::Unfinished)
+                    work.done.push_back(problem.outcome);
+            work.wrongTries = lane.open ? int(lane.open->answers.size()) : 0;
+        }
+        return lanes;
+    }
+
     void finish()
     {
         settlePendingReturn();
@@ -556,10 +580,20 @@ std::int32_t secondsAcrossMidnight(std::int32_t written)
     return written > kSecondsPerDay / 2 ? kSecondsPerDay - written : written;
 }
 
-RecordFile readRecordFile(std::string_view fileName, std::string_view bytes, year_month_day modified)
+namespace {
+
+// What ends the last complete line: the bytes after it are a line still being written.
+std::string_view completeLines(std::string_view bytes)
 {
-    auto storage = std::make_shared<ReadingStorage>();
-    ReadingStorage& file = *storage;
+    const std::size_t lastEnd = bytes.rfind('\r');
+    return lastEnd == std::string_view::npos ? std::string_view() : bytes.substr(0, lastEnd + 1);
+}
+
+// Feeds a file's complete lines to a reader, then hands it to done.
+template <typename Done>
+auto readLines(ReadingStorage& file, std::string_view fileName, std::string_view bytes, year_month_day modified,
+               Done done)
+{
     file.issues.empty = bytes.empty();
     const std::optional<RecordFileName> name = parseRecordFileName(fileName);
     file.issues.undated = !name;
@@ -569,16 +603,31 @@ RecordFile readRecordFile(std::string_view fileName, std::string_view bytes, yea
         startSecond = static_cast<std::int32_t>(name->hour * 3600 + name->minute * 60);
     std::string_view fallbackPupil = name ? name->namePart : fileName.substr(0, fileName.rfind('.'));
 
-    const std::string decoded = fromCp932(bytes);
+    const std::string decoded = fromCp932(completeLines(bytes));
     Reader reader(file, fallbackPupil, sys_days(firstDay), startSecond);
     for (const std::string_view line : splitRecordLines(decoded))
         reader.take(line);
-    reader.finish();
+    return done(reader);
+}
+
+} // namespace
+
+RecordFile readRecordFile(std::string_view fileName, std::string_view bytes, year_month_day modified)
+{
+    auto storage = std::make_shared<ReadingStorage>();
+    ReadingStorage& file = *storage;
+    readLines(file, fileName, bytes, modified, [](Reader& reader) { reader.finish(); });
     // Exactly the room they need: a school's readings stay in memory together.
     file.text.shrink_to_fit();
     file.sets.shrink_to_fit();
     file.problems.shrink_to_fit();
     return RecordFile{file.text, file.sets, file.problems, file.issues, std::move(storage)};
+}
+
+std::vector<LaneAtWork> lanesAtWork(std::string_view fileName, std::string_view bytes, year_month_day modified)
+{
+    ReadingStorage file;
+    return readLines(file, fileName, bytes, modified, [](Reader& reader) { return reader.atWork(); });
 }
 
 } // namespace report

@@ -93,8 +93,25 @@ struct RecordFile {
 
 // Reads a record file's bytes. fileName (UTF-8, without folder) gives the date and the time of
 // the Start as <name>_<mmdd>_<hhmm>.REC; the year is the latest one that puts that day on or
-// before modified, the day the file was last written.
+// before modified, the day the file was last written. A last line without its end (CR) is still
+// being written: it is left for the next reading and counts nowhere, not even as unreadable.
 RecordFile readRecordFile(std::string_view fileName, std::string_view bytes, std::chrono::year_month_day modified);
+
+// A lane still at a level where its file ends: a pupil at work, while the file is being written.
+// Times are seconds since 1970-01-01 00:00 of the local clock that the drill wrote by.
+struct LaneAtWork {
+    std::string pupil;
+    int level = 0;
+    std::int64_t levelStart = 0;
+    std::int64_t problemShown = 0; // when the problem on screen now was shown
+    std::int64_t lastLine = 0;     // the lane's last line
+    std::vector<Mark> done;        // the set's problems done so far, in order
+    int wrongTries = 0;            // wrong answers to the problem on screen so far
+};
+// The lanes of a record file that are at a level where the file ends, by the rules of
+// readRecordFile.
+std::vector<LaneAtWork> lanesAtWork(std::string_view fileName, std::string_view bytes,
+                                    std::chrono::year_month_day modified);
 
 // The date and time of the Start and the name part that a record file's name holds.
 struct RecordFileName {

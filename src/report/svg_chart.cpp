@@ -2,22 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/svg_chart.h"
 
-#include "report/report_texts.h"
-
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <set>
 
 namespace report {
 
 namespace {
 
-// The plot area inside the chart, in pixels.
-constexpr double kLeft = 56, kRight = kChartWidth - 16, kTop = 52, kBottom = kChartHeight - 36;
-constexpr double kDotRadius = 4;
-constexpr const char* kFont = "font-family=\"sans-serif\"";
-constexpr std::string_view kAxisColour = "#666666", kGridColour = "#dddddd";
+constexpr std::string_view kFont =
+    "font-family=\"IPAPGothic, IPAexGothic, 'Noto Sans CJK JP', 'Yu Gothic', Meiryo, sans-serif\"";
 
 std::string number(double value)
 {
@@ -26,43 +18,51 @@ std::string number(double value)
     return text;
 }
 
-double valueOf(const LevelFigures& figures, ChartKind kind)
+std::string attribute(std::string_view name, double value)
 {
-    return kind == ChartKind::RightFirstShare ? figures.rightFirstShare() : figures.medianSeconds;
+    return " " + std::string(name) + "=\"" + number(value) + "\"";
 }
 
-// The top of the value axis: 100 % for shares; for seconds the first of 10, 20, 30, 60, 120, ...
-// (then steps of 60) that holds the largest value, so that the grid falls on round numbers.
-double axisTop(const PupilReport& report, ChartKind kind)
+std::string text(const ChartText& t)
 {
-    if (kind == ChartKind::RightFirstShare)
-        return 1;
-    double largest = 0;
-    for (const auto& days : report.days)
-        for (const DayFigures& point : days)
-            largest = std::max(largest, point.figures.medianSeconds);
-    for (const double top : {10.0, 20.0, 30.0, 60.0, 120.0})
-        if (largest <= top)
-            return top;
-    return std::ceil(largest / 60) * 60;
+    constexpr std::string_view anchors[] = {"start", "middle", "end"};
+    return "<text" + attribute("x", t.at.x) + attribute("y", t.at.y) + " " + std::string(kFont) +
+           attribute("font-size", t.size) + " fill=\"" + hexColour(kChartInk) + "\" text-anchor=\"" +
+           std::string(anchors[int(t.anchor)]) + "\">" + escapeMarkup(t.text) + "</text>\n";
 }
 
-std::string axisLabel(double value, ChartKind kind)
+std::string points(const std::vector<Point>& corners)
 {
-    return kind == ChartKind::RightFirstShare ? percentText(value) : decimalText(value) + "秒";
+    std::string list;
+    for (const Point& p : corners)
+        list += (list.empty() ? "" : " ") + number(p.x) + "," + number(p.y);
+    return list;
 }
 
-std::string text(double x, double y, std::string_view content, std::string_view anchor = "start",
-                 std::string_view size = "12")
+std::string dashArray(const LevelStyle& style, double lineWidth)
 {
-    return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" " + kFont + " font-size=\"" + std::string(size) +
-           "\" fill=\"#000000\" text-anchor=\"" + std::string(anchor) + "\">" + escapeMarkup(content) + "</text>\n";
+    if (style.dashes.empty())
+        return {};
+    std::string list;
+    for (const double dash : style.dashes)
+        list += (list.empty() ? "" : " ") + number(dash * lineWidth);
+    return " stroke-dasharray=\"" + list + "\"";
 }
 
-std::string line(double x1, double y1, double x2, double y2, std::string_view colour)
+std::string line(const std::vector<Point>& run, const LevelStyle& style, double lineWidth)
 {
-    return "<line x1=\"" + number(x1) + "\" y1=\"" + number(y1) + "\" x2=\"" + number(x2) + "\" y2=\"" + number(y2) +
-           "\" stroke=\"" + std::string(colour) + "\" stroke-width=\"1\"/>\n";
+    return "<polyline points=\"" + points(run) + "\" fill=\"none\" stroke=\"" + hexColour(style.lineColour) + "\"" +
+           attribute("stroke-width", lineWidth) + dashArray(style, lineWidth) + "/>\n";
+}
+
+std::string marker(Point at, const LevelStyle& style, double radius)
+{
+    const std::string paint = style.hollow ? " fill=\"#ffffff\" stroke=\"" + hexColour(style.colour) + "\"" +
+                                                 attribute("stroke-width", radius / 2)
+                                           : " fill=\"" + hexColour(style.colour) + "\"";
+    if (style.shape == MarkerShape::Circle)
+        return "<circle" + attribute("cx", at.x) + attribute("cy", at.y) + attribute("r", radius) + paint + "/>\n";
+    return "<polygon points=\"" + points(markerOutline(style.shape, at, radius)) + "\"" + paint + "/>\n";
 }
 
 } // namespace
@@ -84,75 +84,38 @@ std::string escapeMarkup(std::string_view text)
     return escaped;
 }
 
-std::string chartTitle(ChartKind kind)
+std::string chartSvg(const ChartLayout& chart)
 {
-    return kind == ChartKind::RightFirstShare ? std::string(kRightFirstTitle) + "の割合" : std::string(kSecondsTitle);
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"" + attribute("width", chart.width) +
+                      attribute("height", chart.height) + " viewBox=\"0 0 " + number(chart.width) + " " +
+                      number(chart.height) + "\">\n";
+    svg += "<rect x=\"0\" y=\"0\"" + attribute("width", chart.width) + attribute("height", chart.height) +
+           " fill=\"#ffffff\"/>\n";
+    for (const ChartRule& rule : chart.rules)
+        svg += "<line" + attribute("x1", rule.from.x) + attribute("y1", rule.from.y) + attribute("x2", rule.to.x) +
+               attribute("y2", rule.to.y) + " stroke=\"" + hexColour(rule.colour) + "\" stroke-width=\"1\"/>\n";
+    for (const ChartText& t : chart.texts)
+        svg += text(t);
+    for (const LegendEntry& entry : chart.legend) {
+        const LevelStyle& style = levelStyle(entry.level);
+        svg += line({entry.lineFrom, entry.lineTo}, style, chart.lineWidth);
+        svg += marker(entry.marker, style, chart.markerRadius);
+        svg += text(entry.label);
+    }
+    for (const ChartSeries& series : chart.series) {
+        const LevelStyle& style = levelStyle(series.level);
+        for (const std::vector<Point>& run : series.runs)
+            if (run.size() > 1)
+                svg += line(run, style, chart.lineWidth);
+        for (const Point& at : series.markers)
+            svg += marker(at, style, chart.markerRadius);
+    }
+    return svg + "</svg>\n";
 }
 
 std::string progressChartSvg(const PupilReport& report, ChartKind kind)
 {
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" baseProfile=\"tiny\" width=\"" +
-                      std::to_string(kChartWidth) + "\" height=\"" + std::to_string(kChartHeight) +
-                      "\" viewBox=\"0 0 " + std::to_string(kChartWidth) + " " + std::to_string(kChartHeight) + "\">\n";
-    svg += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(kChartWidth) + "\" height=\"" +
-           std::to_string(kChartHeight) + "\" fill=\"#ffffff\"/>\n";
-    svg += text(8, 18, chartTitle(kind), "start", "14");
-
-    // The dates of the x axis: every date with a problem done at a level the chart shows.
-    std::set<std::int32_t> daySet;
-    for (const auto& days : report.days)
-        for (const DayFigures& point : days)
-            daySet.insert(point.day);
-    const std::vector<std::int32_t> days(daySet.begin(), daySet.end());
-    const double top = axisTop(report, kind);
-    const auto xOf = [&](std::int32_t day) {
-        const auto index = std::lower_bound(days.begin(), days.end(), day) - days.begin();
-        return kLeft + (double(index) + 0.5) * (kRight - kLeft) / double(days.size());
-    };
-    const auto yOf = [&](double value) { return kBottom - std::min(value, top) / top * (kBottom - kTop); };
-
-    for (int step = 0; step <= 4; ++step) {
-        const double value = top * step / 4, y = yOf(value);
-        svg += line(kLeft, y, kRight, y, step == 0 ? kAxisColour : kGridColour);
-        svg += text(kLeft - 6, y + 4, axisLabel(value, kind), "end", "11");
-    }
-    // Every date labelled when they fit, else every n-th; the year with the first label and
-    // wherever it changes.
-    const std::size_t labelEvery = std::max<std::size_t>(1, (days.size() + 9) / 10);
-    std::string year;
-    for (std::size_t i = 0; i < days.size(); i += labelEvery) {
-        const std::string date = dateText(days[i]), dateYear = date.substr(0, 4);
-        svg += text(xOf(days[i]), kBottom + 16, dateYear == year ? shortDateText(days[i]) : date, "middle", "11");
-        year = dateYear;
-    }
-    if (days.empty())
-        svg += text((kLeft + kRight) / 2, (kTop + kBottom) / 2, "この期間の記録はありません", "middle");
-
-    double legendX = kLeft;
-    for (int level = 1; level <= kLevels; ++level) {
-        const auto& points = report.days[static_cast<std::size_t>(level)];
-        if (points.empty())
-            continue;
-        // The legend: a swatch in the line's tint and the level's name.
-        svg += "<rect x=\"" + number(legendX) + "\" y=\"30\" width=\"14\" height=\"8\" fill=\"" +
-               hexColour(levelLineColour(level)) + "\"/>\n";
-        svg += text(legendX + 18, 38, levelTitle(level), "start", "11");
-        legendX += 72;
-
-        std::string coordinates;
-        for (const DayFigures& point : points)
-            coordinates += number(xOf(point.day)) + "," + number(yOf(valueOf(point.figures, kind))) + " ";
-        if (points.size() > 1) {
-            coordinates.pop_back();
-            svg += "<polyline points=\"" + coordinates + "\" fill=\"none\" stroke=\"" +
-                   hexColour(levelLineColour(level)) + "\" stroke-width=\"2\"/>\n";
-        }
-        for (const DayFigures& point : points)
-            svg += "<circle cx=\"" + number(xOf(point.day)) + "\" cy=\"" + number(yOf(valueOf(point.figures, kind))) +
-                   "\" r=\"" + number(kDotRadius) + "\" fill=\"" + hexColour(levelColour(level)) + "\"/>\n";
-    }
-    svg += "</svg>\n";
-    return svg;
+    return chartSvg(chartLayout(report, kind, kChartWidth, kChartHeight));
 }
 
 } // namespace report

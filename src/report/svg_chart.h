@@ -2,27 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// A pupil's progress charts as SVG text: the same text is shown in the window (through Qt's
-// SVG module, which reads SVG Tiny, so only its shapes and attributes are used) and put into
-// the page as it is. One line per level over the dates the pupil worked at it, a dot for each
-// date.
+// A pupil's progress charts as SVG text for the page, drawn from the chart layout that the
+// window paints too.
 
-#include "report/colours.h"
-#include "report/figures.h"
+#include "report/chart_layout.h"
 
 #include <string>
 #include <string_view>
 
 namespace report {
 
-enum class ChartKind {
-    RightFirstShare, // share right at the first try, 0 to 100 %
-    Seconds,         // median seconds per problem
-};
-
+// The size of the charts on the page.
 inline constexpr int kChartWidth = 640, kChartHeight = 260;
 
-std::string chartTitle(ChartKind kind);
+std::string chartSvg(const ChartLayout& chart);
 std::string progressChartSvg(const PupilReport& report, ChartKind kind);
 
 // Text made safe inside XML and HTML: & < > " ' as references.

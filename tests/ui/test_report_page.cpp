@@ -81,11 +81,12 @@ private slots:
         QCOMPARE(patchesOf(image, report::shareBand(0.6).colour, kCellPixels), 1 + 1);
         QCOMPARE(patchesOf(image, report::shareBand(1.0).colour, kCellPixels), 1 + 1);
 
-        // Each pupil has two charts; a dot per date and level: あきら level 1 on two dates and
-        // level 2 on one, さくら levels 1 and 2 on one, たけし level 3 on one.
-        QCOMPARE(patchesOf(image, report::levelColour(1)), 2 * (2 + 1));
-        QCOMPARE(patchesOf(image, report::levelColour(2)), 2 * (1 + 1));
-        QCOMPARE(patchesOf(image, report::levelColour(3)), 2 * 1);
+        // Each pupil has two charts; a marker per date and level: あきら level 1 on two dates and
+        // level 2 on one, さくら levels 1 and 2 on one, たけし level 3 on one; and one in each
+        // chart's legend for each level drawn.
+        QCOMPARE(patchesOf(image, report::levelColour(1)), 2 * (2 + 1) + 2 * 2);
+        QCOMPARE(patchesOf(image, report::levelColour(2)), 2 * (1 + 1) + 2 * 2);
+        QCOMPARE(patchesOf(image, report::levelColour(3)), 2 * 1 + 2);
         QCOMPARE(patchesOf(image, report::levelColour(4)), 0);
     }
 

@@ -1,15 +1,20 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's report window on the sample folder: the class table with its figures, colours
-// and sorting, one pupil's charts, the filters, what could not be read, and a folder that is
-// not there.
+// and sorting, one pupil's charts, the filters, what could not be read, a folder that is not
+// there, lines written while the window is open, and the window's layout at two sizes.
 
-#include "report/class_table_model.h"
+#include "records/cp932.h"
+#include "records/record_lines.h"
+#include "records/utf8_path.h"
 #include "report/colours.h"
 #include "report/report_texts.h"
-#include "report/report_window.h"
 #include "report_pixels.h"
 #include "report_sample.h"
+#include "report_window/chart_view.h"
+#include "report_window/class_table_model.h"
+#include "report_window/qt_text.h"
+#include "report_window/report_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,11 +24,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSvgWidget>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fstream>
 
 namespace {
 
@@ -48,7 +55,20 @@ QStringList names(const ClassTableModel& model)
 
 QString hex(report::Rgb colour) { return QString::fromStdString(report::hexColour(colour)); }
 
-int dots(QSvgWidget* chart, int level) { return patchesOf(chart->grab().toImage(), report::levelColour(level)); }
+// The markers of a level inside a chart's plot.
+int dots(ChartView* chart, int level)
+{
+    const report::Box plot = chart->layout().plot;
+    const QRect area = QRectF(plot.x, plot.y, plot.width, plot.height).toAlignedRect().adjusted(-6, -6, 6, 6);
+    return patchesOf(chart->grab().toImage().copy(area), report::levelColour(level));
+}
+
+// Appends bytes to a file, as the drill writes a line (or only part of one).
+void append(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::app) << bytes;
+}
+std::string lineBytes(const std::string& line) { return toCp932(line) + "\r\n"; }
 
 // Clicks a column's title, as a teacher sorts the table.
 void clickTitle(QTableView* view, int column)
@@ -171,7 +191,7 @@ private slots:
         window->tabs->setCurrentIndex(1);
         window->pupilChoice->setCurrentText(QStringLiteral("あきら"));
         // A dot for each date a level was done: level 1 on 12/02 and 12/09, level 2 on 12/09.
-        for (QSvgWidget* chart : {window->shareChart, window->secondsChart}) {
+        for (ChartView* chart : {window->shareChart, window->secondsChart}) {
             QCOMPARE(dots(chart, 1), 2);
             QCOMPARE(dots(chart, 2), 1);
             QCOMPARE(dots(chart, 3), 0);
@@ -206,6 +226,7 @@ private slots:
         QCOMPARE(window->firstDateEdit->date(), QDate(2024, 12, 2));
         QCOMPARE(window->lastDateEdit->date(), QDate(2024, 12, 9));
 
+        window->tabs->setCurrentIndex(1);
         window->levelChecks[1]->setChecked(false);
         QCOMPARE(window->classModel->rows()[0].levels[1].done, 0u);
         QCOMPARE(dots(window->shareChart, 1), 0);
@@ -232,6 +253,110 @@ private slots:
 
         window->openFolder(std::nullopt); // RECDRV.DAT names a drive this system does not have
         QVERIFY(window->statusLabel->text().startsWith(QStringLiteral("記録のフォルダがありません。")));
+    }
+
+    void followsLinesAsTheyAreWritten()
+    {
+        // Today's file, and a clock at 10:16 today.
+        const QDate today = QDate::currentDate();
+        const std::int64_t morning = QDate(1970, 1, 1).daysTo(today) * 86400 + 10 * 3600 + 16 * 60;
+        std::int64_t now = morning;
+        window->setClock([&now] { return now; });
+        window->openFolder(pathOf(dir, "records"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
+        QCOMPARE(window->atWorkTable->rowCount(), 0);
+
+        const std::string name = "じろう_" + today.toString(QStringLiteral("MMdd")).toStdString() + "_1015.REC";
+        const std::filesystem::path file = pathOf(dir, "records") / pathFromUtf8(name);
+        const std::string wrongLine = lineBytes(answerLine("4.2 X 8 = ", "3.36", false, 40, 28));
+        append(file, lineBytes(headerLine("じろう")) + lineBytes(levelStartLine(2, "10:15:00")) +
+                         lineBytes(answerLine("3.6 X 7 = ", "25.2", true, 12, 12)) + wrongLine.substr(0, 9));
+        // Shown within two seconds, with nothing done: the half-written line is waited for.
+        QTRY_COMPARE_WITH_TIMEOUT(window->classModel->rowCount(), 4, 2000);
+        QVERIFY(window->statusLabel->text().contains(QStringLiteral("読めなかった行 1、")));
+        QCOMPARE(window->issuesTable->rowCount(), 2);
+        QCOMPARE(window->atWorkTable->rowCount(), 1);
+        QCOMPARE(window->atWorkTable->item(0, 0)->text(), QStringLiteral("じろう"));
+        QCOMPARE(window->atWorkTable->item(0, 1)->text(), QStringLiteral("2"));
+        QCOMPARE(window->atWorkTable->item(0, 2)->text(), QStringLiteral("2"));
+        QCOMPARE(window->atWorkTable->item(0, 3)->text(), QStringLiteral("○"));
+        QCOMPARE(window->atWorkTable->item(0, 4)->text(), QStringLiteral("48")); // shown at 10:15:12
+        QCOMPARE(window->atWorkTable->item(0, 6)->text(), QString());
+
+        // The line's end comes: the wrong answer counts at the problem on screen.
+        append(file, wrongLine.substr(9));
+        QTRY_COMPARE_WITH_TIMEOUT(window->atWorkTable->item(0, 5)->text(), QStringLiteral("1"), 2000);
+        QCOMPARE(window->issuesTable->rowCount(), 2);
+
+        // Long on one problem: the pupil stands out, in the tab's title too.
+        now = morning + 200;
+        window->lookForChanges();
+        QCOMPARE(window->atWorkTable->item(0, 6)->text(), QStringLiteral("！ この問題に120秒より長い"));
+        QVERIFY(window->tabs->tabText(window->tabs->indexOf(window->atWorkPage)).contains(QStringLiteral("！1")));
+
+        // Back to the menu: no longer at work; the set shows in the class table.
+        append(file, lineBytes(menuReturnLine("10:19:20")));
+        QTRY_COMPARE_WITH_TIMEOUT(window->atWorkTable->rowCount(), 0, 2000);
+        const ClassTableModel& model = *window->classModel;
+        QCOMPARE(cell(model, 2, ClassTableModel::kFirstLevelColumn + 1), QStringLiteral("1問\n○100%\n×0%\n12秒"));
+    }
+
+    void theLegendFitsEveryLevel()
+    {
+        report::PupilReport pupil;
+        for (int level = 1; level <= report::kLevels; ++level)
+            pupil.days[std::size_t(level)] = {{20000, report::LevelFigures{10, 8, 1, 20}},
+                                              {20003, report::LevelFigures{10, 6, 2, 30}}};
+        for (const int width : {640, 420}) {
+            ChartView chart(report::ChartKind::RightFirstShare);
+            chart.resize(width, 260);
+            chart.setReport(pupil);
+            const QImage picture = chart.grab().toImage();
+            const report::ChartLayout layout = chart.layout();
+            QCOMPARE(int(layout.legend.size()), report::kLevels);
+            const QFontMetrics metrics(chart.font());
+            for (const report::LegendEntry& entry : layout.legend) {
+                const QRect box = QRectF(entry.box.x, entry.box.y, entry.box.width, entry.box.height).toAlignedRect();
+                QVERIFY2(chart.rect().contains(box), qPrintable(QString::number(entry.level)));
+                // The marker is painted in the box, and the label as drawn fits in it.
+                QVERIFY2(patchesOf(picture.copy(box), report::levelColour(entry.level), 1) >= 1,
+                         qPrintable(QStringLiteral("level %1 at width %2").arg(entry.level).arg(width)));
+                QFont font = chart.font();
+                font.setPixelSize(int(entry.label.size));
+                QVERIFY(entry.label.at.x + QFontMetrics(font).horizontalAdvance(qt(entry.label.text)) <=
+                        box.right() + 1);
+            }
+        }
+    }
+
+    void theLayoutUsesTheWindow()
+    {
+        window->openFolder(pathOf(dir, "records"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
+        // At the first size, every column of the class table shows, with no scroll bar.
+        QCoreApplication::processEvents();
+        QVERIFY(!window->classView->horizontalScrollBar()->isVisible());
+        QHeaderView* header = window->classView->horizontalHeader();
+        const int last = ClassTableModel::kFirstLevelColumn + report::kLevels - 1;
+        QVERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <=
+                window->classView->viewport()->width());
+
+        // On a full HD screen the table and the charts grow.
+        window->resize(1920, 1040);
+        window->tabs->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        QVERIFY(window->classView->width() > 1800);
+        QVERIFY(window->shareChart->width() > 1000);
+        QVERIFY(window->shareChart->height() > 350);
+
+        // The problems' texts show whole on one line, and no count column takes the room.
+        window->tabs->setCurrentWidget(window->classMissedTable);
+        QCoreApplication::processEvents();
+        QTableWidget* table = window->classMissedTable;
+        for (int row = 0; row < table->rowCount(); ++row)
+            QVERIFY(table->fontMetrics().horizontalAdvance(table->item(row, 1)->text()) < table->columnWidth(1));
+        for (const int column : {0, 2, 3})
+            QVERIFY(table->columnWidth(column) < 200);
     }
 
 private:

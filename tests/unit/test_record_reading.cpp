@@ -254,3 +254,54 @@ TEST(RecordReading, TheNameGivesDayAndTimeAndTheFileTheYear)
     EXPECT_EQ(dateOnOrBefore(2, 29, {2025y, March, 1d}), (year_month_day{2024y, February, 29d}));
     EXPECT_EQ(dateOnOrBefore(2, 30, {2025y, March, 1d}), (year_month_day{2025y, March, 1d}));
 }
+
+TEST(RecordReading, ALastLineWithoutItsEndIsWaitedFor)
+{
+    const std::string whole =
+        fileOf({headerLine("たろう"), levelStartLine(1, "10:15:30"), right("3.6 X 7 =", "25.2", 12, 12)});
+    const std::string next = toCp932(right("4.2 X 8 =", "33.6", 30, 18)) + "\r\n";
+    // Cut anywhere in the line being written, even between its CR and LF: the file reads as
+    // before it, and nothing counts as unreadable.
+    for (std::size_t cut = 1; cut < next.size(); ++cut) {
+        const RecordFile file = readRecordFile("たろう_1211_1015.REC", whole + next.substr(0, cut), kDecember15);
+        const std::string expected = cut < next.size() - 1
+                                         ? "2024/12/11 10:15:30 L1 たろう: [3.6 X 7 =] 25.2 ○12\n"
+                                         : "2024/12/11 10:15:30 L1 たろう: [3.6 X 7 =] 25.2 ○12 [4.2 X 8 =] 33.6 ○18\n";
+        EXPECT_EQ(summary(file), expected) << cut;
+        EXPECT_FALSE(file.issues.any()) << cut;
+    }
+    // A file whose first line is still being written holds nothing yet, and is not empty.
+    const RecordFile started = readRecordFile("たろう_1211_1015.REC", toCp932(headerLine("たろう")), kDecember15);
+    EXPECT_TRUE(started.sets.empty());
+    EXPECT_FALSE(started.issues.any());
+}
+
+TEST(RecordReading, LanesAtWorkWhereTheFileEnds)
+{
+    constexpr std::int64_t kDecember11 =
+        std::int64_t(sys_days(2024y / December / 11d).time_since_epoch().count()) * 86400;
+    const auto at = [&](int hour, int minute, int second) { return kDecember11 + hour * 3600 + minute * 60 + second; };
+    const std::string bytes =
+        fileOf({headerLine("たろう"), headerLine("はなこ"), headerLine("じろう"), levelStartLine(3, "10:15:00"),
+                right("3.6 X 7 =", "25.2", 12, 12), levelStartLine(5, "10:15:40"), wrong("4.2 X 8 =", "3.36", 5, 5),
+                wrong("4.2 X 8 =", "3.3", 8, 8), wrong("4.2 X 8 =", "3", 11, 11), wrong("1.1 X 2 =", "2", 20, 9),
+                levelStartLine(1, "10:16:30"), right("1.5 X 2 =", "3", 5, 5), menuReturnLine("10:16:40")});
+    const std::vector<LaneAtWork> lanes = lanesAtWork("たろう_1211_1015.REC", bytes, kDecember15);
+    ASSERT_EQ(lanes.size(), 2u); // the third lane went back to the menu
+    // たろう answered one problem right: the next one showed with that answer.
+    EXPECT_EQ(lanes[0].pupil, "たろう");
+    EXPECT_EQ(lanes[0].level, 3);
+    EXPECT_EQ(lanes[0].levelStart, at(10, 15, 0));
+    EXPECT_EQ(lanes[0].problemShown, at(10, 15, 12));
+    EXPECT_EQ(lanes[0].done, std::vector<Mark>{Mark::RightFirst});
+    EXPECT_EQ(lanes[0].wrongTries, 0);
+    // はなこ gave one problem up and has missed the next one once.
+    EXPECT_EQ(lanes[1].pupil, "はなこ");
+    EXPECT_EQ(lanes[1].level, 5);
+    EXPECT_EQ(lanes[1].problemShown, at(10, 15, 40) + 11);
+    EXPECT_EQ(lanes[1].lastLine, at(10, 15, 40) + 20);
+    EXPECT_EQ(lanes[1].done, std::vector<Mark>{Mark::GivenUp});
+    EXPECT_EQ(lanes[1].wrongTries, 1);
+    // The reading itself still closes every lane's set where the file ends.
+    EXPECT_EQ(readRecordFile("たろう_1211_1015.REC", bytes, kDecember15).sets.size(), 3u);
+}

@@ -315,13 +315,14 @@ TEST_F(ReportFolder, ChartsHaveADotForEachDateAndLevel)
 {
     const PupilReport akira = pupilReport(sample(), "あきら", Filter{});
     for (const ChartKind kind : {ChartKind::RightFirstShare, ChartKind::Seconds}) {
-        const std::string svg = progressChartSvg(akira, kind);
-        std::size_t dots = 0;
-        for (std::size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1))
-            ++dots;
-        EXPECT_EQ(dots, 3u);
-        EXPECT_EQ(svg.find("fill=\"" + hexColour(levelColour(3)) + "\""), std::string::npos);
+        const ChartLayout chart = chartLayout(akira, kind, kChartWidth, kChartHeight);
+        ASSERT_EQ(chart.series.size(), 2u);
+        EXPECT_EQ(chart.series[0].level, 1);
+        EXPECT_EQ(chart.series[0].markers.size(), 2u);
+        EXPECT_EQ(chart.series[1].level, 2);
+        EXPECT_EQ(chart.series[1].markers.size(), 1u);
         // Dates along the bottom, the year with the first.
+        const std::string svg = progressChartSvg(akira, kind);
         EXPECT_NE(svg.find(">2024/12/02<"), std::string::npos);
         EXPECT_NE(svg.find(">12/09<"), std::string::npos);
     }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "report/class_now.h"
 #include "report/figures.h"
 #include "report/folder_reading.h"
 
@@ -13,18 +14,23 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+class ChartView;
 class ClassTableModel;
+class QFileSystemWatcher;
+class QTimer;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QSvgWidget;
 class QTableView;
 class QTableWidget;
 class QTabWidget;
@@ -32,7 +38,9 @@ class QThread;
 
 // The teacher's report: the class, one pupil, the problems, and what could not be read, for a
 // folder of record files, with a filter by dates and levels and the exports. The folder is read
-// on worker threads while the window shows the progress and can cancel.
+// on worker threads while the window shows the progress and can cancel. Once read, the window
+// follows the folder: what the drill writes shows within a second or two, and the pupils at work
+// show with who needs the teacher.
 class ReportWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -46,6 +54,12 @@ public:
     bool reading() const { return busy_; }
     const std::vector<report::FolderFile>& files() const;
     report::Filter filter() const;
+    // Looks for new and grown record files now, as the window does every second and whenever the
+    // system tells of a change; shows what changed.
+    void lookForChanges();
+    // The time the window takes as now, in seconds since 1970-01-01 on the local clock; the
+    // system's clock unless set (for tests).
+    void setClock(std::function<std::int64_t()> now) { now_ = std::move(now); }
 
     // The controls, for the window's tests.
     QLabel* folderLabel = nullptr;
@@ -63,12 +77,14 @@ public:
     QTableView* classView = nullptr;
     ClassTableModel* classModel = nullptr;
     QComboBox* pupilChoice = nullptr;
-    QSvgWidget* shareChart = nullptr;
-    QSvgWidget* secondsChart = nullptr;
+    ChartView* shareChart = nullptr;
+    ChartView* secondsChart = nullptr;
     QTableWidget* setsTable = nullptr;
     QTableWidget* pupilMissedTable = nullptr;
     QTableWidget* classMissedTable = nullptr;
     QTableWidget* issuesTable = nullptr;
+    QTableWidget* atWorkTable = nullptr; // the pupils at work now
+    QWidget* atWorkPage = nullptr;
     QLabel* statusLabel = nullptr;
     QProgressBar* progressBar = nullptr;
     QPushButton* cancelButton = nullptr;
@@ -76,6 +92,8 @@ public:
 signals:
     // The reading of a folder ended: read, cancelled, or the folder could not be listed.
     void readingFinished();
+    // Files that the drill wrote to while the window was open were read, and every view shows them.
+    void followedChanges();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +107,12 @@ private:
     void showFigures();
     void showPupil();
     void showClassMissed();
+    void showStatus();
+    void followFolder();
+    void stopFollowing();
+    void takeFreshFile(report::FreshFile fresh);
+    void showAtWork();
+    std::int64_t now() const;
     void exportClassCsv();
     void exportProblemsCsv();
     void exportHtml();
@@ -107,4 +131,12 @@ private:
     bool classMissedShown_ = false; // the class's problems are counted for the figures shown
     std::uint64_t generation_ = 0;  // of the reading going on: a stopped one's results are dropped
     std::atomic<bool> cancel_{false};
+
+    // Following the folder once it is read.
+    std::unique_ptr<report::FolderFollower> follower_;
+    std::map<std::string, std::vector<report::LaneAtWork>> lanesByFile_; // of the files that can still grow
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* pollTimer_ = nullptr; // a look every second: a network folder tells of no change
+    QTimer* lookSoon_ = nullptr;  // gathers the system's notices of one write into one look
+    std::function<std::int64_t()> now_;
 };

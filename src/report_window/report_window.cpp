@@ -1,34 +1,38 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/report_window.h"
+#include "report_window/report_window.h"
 
-#include "report/class_table_model.h"
+#include "records/utf8_path.h"
 #include "report/colours.h"
 #include "report/csv_export.h"
 #include "report/html_page.h"
-#include "report/qt_text.h"
 #include "report/report_texts.h"
-#include "report/svg_chart.h"
 #include "report/xlsx_export.h"
+#include "report_window/chart_view.h"
+#include "report_window/class_table_model.h"
+#include "report_window/qt_text.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QSvgWidget>
+#include <QShortcut>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QThread>
+#include <QTimer>
 
 #include <fstream>
 
@@ -43,21 +47,50 @@ const QDate kEpoch(1970, 1, 1);
 QDate dateOf(std::int32_t day) { return kEpoch.addDays(day); }
 std::int32_t dayOf(const QDate& date) { return std::int32_t(kEpoch.daysTo(date)); }
 
-// A read-only table with the given column titles.
-QTableWidget* newTable(const QStringList& titles, QWidget* parent)
+// A read-only table with the given column titles; the columns marked hold numbers, which stand
+// right-aligned. Texts never wrap: a problem of level 10 stays on one line.
+QTableWidget* newTable(const QStringList& titles, const QList<int>& numberColumns, QWidget* parent)
 {
     auto* table = new QTableWidget(0, int(titles.size()), parent);
     table->setHorizontalHeaderLabels(titles);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->setVisible(false);
-    table->horizontalHeader()->setStretchLastSection(true);
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideRight);
+    table->setProperty("numberColumns", QVariant::fromValue(numberColumns));
+    for (const int column : numberColumns)
+        table->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return table;
 }
 
 void setRow(QTableWidget* table, int row, const QStringList& cells)
 {
-    for (int column = 0; column < cells.size(); ++column)
-        table->setItem(row, column, new QTableWidgetItem(cells[column]));
+    const auto numbers = table->property("numberColumns").value<QList<int>>();
+    for (int column = 0; column < cells.size(); ++column) {
+        auto* item = new QTableWidgetItem(cells[column]);
+        item->setToolTip(cells[column]); // the whole text where the column cuts it
+        if (numbers.contains(column))
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table->setItem(row, column, item);
+    }
+}
+
+// The widest a text column grows to fit its contents; a longer text is cut with "…".
+constexpr int kWidestColumn = 320;
+
+// Each column as wide as its contents, at most kWidestColumn; the stretching column takes what
+// room is left, so that no count column takes it.
+void fitColumns(QTableWidget* table, int stretchingColumn)
+{
+    QHeaderView* header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    table->resizeColumnsToContents();
+    for (int column = 0; column < table->columnCount(); ++column) {
+        header->setSectionResizeMode(column,
+                                     column == stretchingColumn ? QHeaderView::Stretch : QHeaderView::Interactive);
+        if (column != stretchingColumn)
+            table->setColumnWidth(column, std::min(table->columnWidth(column), kWidestColumn));
+    }
 }
 
 void fillProblems(QTableWidget* table, const std::vector<report::ProblemCount>& problems)
@@ -67,10 +100,34 @@ void fillProblems(QTableWidget* table, const std::vector<report::ProblemCount>& 
         const report::ProblemCount& p = problems[std::size_t(row)];
         setRow(table, row, {QString::number(p.level), qt(p.text), QString::number(p.missed), QString::number(p.done)});
     }
+    fitColumns(table, 1);
 }
 
 const QStringList kProblemTitles = {qt(report::kLevelTitle), qt(report::kProblemTitle), qt(report::kMissedTitle),
                                     qt(report::kShownTitle)};
+const QList<int> kProblemNumbers = {0, 2, 3};
+
+// The pupils at work: their columns, and what a pupil who needs the teacher shows.
+const QStringList kAtWorkTitles = {
+    qt(report::kNameTitle),           qt(report::kLevelTitle),    QStringLiteral("問題"),  QStringLiteral("このセット"),
+    QStringLiteral("この問題の秒数"), QStringLiteral("まちがい"), QStringLiteral("先生へ")};
+const QList<int> kAtWorkNumbers = {1, 2, 4, 5};
+constexpr int kAtWorkAlertColumn = 6;
+const QColor kNeedsTeacherColour(255, 214, 214);
+
+QString alertText(report::Alert alert, std::int64_t longSeconds)
+{
+    switch (alert) {
+    case report::Alert::GivenUpTwice: return QStringLiteral("！ 2問つづけてあきらめ");
+    case report::Alert::LongOnProblem: return QStringLiteral("！ この問題に%1秒より長い").arg(longSeconds);
+    case report::Alert::None: break;
+    }
+    return {};
+}
+
+// How often the window looks at the files that can still grow, and how long it gathers the
+// system's notices of one write before it looks.
+constexpr int kPollMilliseconds = 1000, kGatherMilliseconds = 30;
 
 // The figure a level's column sorts by, in the order of the choice's entries.
 constexpr report::SortKey::Figure kSortFigures[] = {
@@ -89,6 +146,23 @@ ReportWindow::ReportWindow(std::filesystem::path cacheFolder, QWidget* parent)
     resize(1024, 740);
     buildControls();
     setBusy(false);
+
+    watcher_ = new QFileSystemWatcher(this);
+    lookSoon_ = new QTimer(this);
+    lookSoon_->setSingleShot(true);
+    lookSoon_->setInterval(kGatherMilliseconds);
+    pollTimer_ = new QTimer(this);
+    pollTimer_->setInterval(kPollMilliseconds);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, lookSoon_, qOverload<>(&QTimer::start));
+    connect(watcher_, &QFileSystemWatcher::fileChanged, lookSoon_, qOverload<>(&QTimer::start));
+    connect(lookSoon_, &QTimer::timeout, this, &ReportWindow::lookForChanges);
+    connect(pollTimer_, &QTimer::timeout, this, &ReportWindow::lookForChanges);
+    // F5 reads the folder anew, as choosing it again would.
+    auto* reload = new QShortcut(QKeySequence::Refresh, this);
+    connect(reload, &QShortcut::activated, this, [this] {
+        if (!folder_.empty() && !busy_)
+            openFolder(folder_);
+    });
 }
 
 ReportWindow::~ReportWindow() { stopReading(); }
@@ -165,11 +239,13 @@ void ReportWindow::buildControls()
     sortRow->addWidget(new QLabel(QStringLiteral("レベルの列で並べかえる数:"), classPage));
     sortRow->addWidget(sortFigureChoice);
     sortRow->addStretch(1);
-    QString legend = qt(report::kRightFirstTitle) + QStringLiteral(":");
-    for (auto band = report::kShareBands.rbegin(); band != report::kShareBands.rend(); ++band)
-        legend += QStringLiteral(" <span style=\"background:%1\">&nbsp;%2&nbsp;</span>")
-                      .arg(qt(report::hexColour(band->colour)), qt(band->label));
-    sortRow->addWidget(new QLabel(legend, classPage));
+    sortRow->addWidget(new QLabel(qt(report::kRightFirstTitle) + QStringLiteral(":"), classPage));
+    for (auto band = report::kShareBands.rbegin(); band != report::kShareBands.rend(); ++band) {
+        auto* swatch = new QLabel(classPage);
+        swatch->setPixmap(bandSwatch(*band, QSize(28, fontMetrics().height())));
+        sortRow->addWidget(swatch);
+        sortRow->addWidget(new QLabel(qt(band->label), classPage));
+    }
     classLayout->addLayout(sortRow);
     classModel = new ClassTableModel(this);
     classView = new QTableView(classPage);
@@ -177,12 +253,19 @@ void ReportWindow::buildControls()
     classView->setSortingEnabled(true);
     classView->sortByColumn(ClassTableModel::kNameColumn, Qt::AscendingOrder);
     classView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    classView->setWordWrap(false);
+    classView->setTextElideMode(Qt::ElideRight);
     classView->verticalHeader()->setVisible(false);
-    classView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    classView->setColumnWidth(ClassTableModel::kNameColumn, 120);
-    classView->setColumnWidth(ClassTableModel::kLastDayColumn, 90);
-    for (int level = 1; level <= report::kLevels; ++level)
-        classView->setColumnWidth(ClassTableModel::kFirstLevelColumn + level - 1, 74);
+    classView->setItemDelegate(new ClassCellDelegate(classView));
+    // The level columns share the width the window gives; the name column cuts a long name.
+    QHeaderView* classHeader = classView->horizontalHeader();
+    classHeader->setMinimumSectionSize(64);
+    classHeader->setSectionResizeMode(QHeaderView::Stretch);
+    classHeader->setSectionResizeMode(ClassTableModel::kNameColumn, QHeaderView::Interactive);
+    classHeader->setSectionResizeMode(ClassTableModel::kLastDayColumn, QHeaderView::Interactive);
+    classView->setColumnWidth(ClassTableModel::kNameColumn, 160);
+    classView->setColumnWidth(ClassTableModel::kLastDayColumn,
+                              fontMetrics().horizontalAdvance(QStringLiteral("2024/12/31")) + 16);
     classView->verticalHeader()->setDefaultSectionSize(5 * fontMetrics().height() + 6); // levelFiguresText's lines
     classLayout->addWidget(classView, 1);
     classLayout->addWidget(new QLabel(qt(report::levelFiguresLegend()) +
@@ -190,40 +273,67 @@ void ReportWindow::buildControls()
                                       classPage));
     tabs->addTab(classPage, QStringLiteral("クラス"));
 
-    // One pupil.
-    auto* pupilScroll = new QScrollArea(tabs);
-    auto* pupilPage = new QWidget(pupilScroll);
-    auto* pupilLayout = new QGridLayout(pupilPage);
+    // One pupil: the charts take the room the window gives, the lists beside them.
+    auto* pupilPage = new QWidget(tabs);
+    auto* pupilLayout = new QVBoxLayout(pupilPage);
     pupilChoice = new QComboBox(pupilPage);
-    pupilChoice->setMinimumWidth(200);
+    pupilChoice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    pupilChoice->setMinimumContentsLength(16); // a long name is cut, not the window widened
     auto* choiceRow = new QHBoxLayout;
     choiceRow->addWidget(new QLabel(QStringLiteral("児童:"), pupilPage));
     choiceRow->addWidget(pupilChoice);
     choiceRow->addStretch(1);
-    pupilLayout->addLayout(choiceRow, 0, 0, 1, 2);
-    shareChart = new QSvgWidget(pupilPage);
-    secondsChart = new QSvgWidget(pupilPage);
-    for (QSvgWidget* chart : {shareChart, secondsChart})
-        chart->setFixedSize(report::kChartWidth, report::kChartHeight);
-    pupilLayout->addWidget(shareChart, 1, 0);
-    pupilLayout->addWidget(secondsChart, 2, 0);
-    setsTable = newTable(
-        {qt(report::kDateTitle), qt(report::kStartTitle), qt(report::kLevelTitle), qt(report::kMarksTitle)}, pupilPage);
-    pupilMissedTable = newTable(kProblemTitles, pupilPage);
-    auto* pupilSide = new QVBoxLayout;
-    pupilSide->addWidget(new QLabel(QStringLiteral("セット"), pupilPage));
-    pupilSide->addWidget(setsTable, 2);
-    pupilSide->addWidget(new QLabel(QStringLiteral("まちがいの多い問題"), pupilPage));
-    pupilSide->addWidget(pupilMissedTable, 1);
-    pupilLayout->addLayout(pupilSide, 1, 1, 2, 1);
-    pupilLayout->setColumnStretch(1, 1);
-    pupilScroll->setWidget(pupilPage);
-    pupilScroll->setWidgetResizable(true);
-    tabs->addTab(pupilScroll, QStringLiteral("ひとりずつ"));
+    pupilLayout->addLayout(choiceRow);
+    auto* pupilSplit = new QSplitter(Qt::Horizontal, pupilPage);
+    auto* charts = new QWidget(pupilSplit);
+    auto* chartsLayout = new QVBoxLayout(charts);
+    chartsLayout->setContentsMargins(0, 0, 0, 0);
+    shareChart = new ChartView(report::ChartKind::RightFirstShare, charts);
+    secondsChart = new ChartView(report::ChartKind::Seconds, charts);
+    chartsLayout->addWidget(shareChart, 1);
+    chartsLayout->addWidget(secondsChart, 1);
+    auto* lists = new QWidget(pupilSplit);
+    auto* listsLayout = new QVBoxLayout(lists);
+    listsLayout->setContentsMargins(0, 0, 0, 0);
+    setsTable =
+        newTable({qt(report::kDateTitle), qt(report::kStartTitle), qt(report::kLevelTitle), qt(report::kMarksTitle)},
+                 {2}, lists);
+    pupilMissedTable = newTable(kProblemTitles, kProblemNumbers, lists);
+    listsLayout->addWidget(new QLabel(QStringLiteral("セット"), lists));
+    listsLayout->addWidget(setsTable, 2);
+    listsLayout->addWidget(new QLabel(QStringLiteral("まちがいの多い問題"), lists));
+    listsLayout->addWidget(pupilMissedTable, 1);
+    pupilSplit->addWidget(charts);
+    pupilSplit->addWidget(lists);
+    pupilSplit->setStretchFactor(0, 1);
+    pupilSplit->setStretchFactor(1, 1);
+    pupilLayout->addWidget(pupilSplit, 1);
+    tabs->addTab(pupilPage, QStringLiteral("ひとりずつ"));
 
-    classMissedTable = newTable(kProblemTitles, tabs);
+    // The pupils at work now.
+    atWorkPage = new QWidget(tabs);
+    auto* atWorkLayout = new QVBoxLayout(atWorkPage);
+    atWorkTable = newTable(kAtWorkTitles, kAtWorkNumbers, atWorkPage);
+    // Large enough to read from across the classroom.
+    QFont large = atWorkTable->font();
+    if (large.pointSizeF() > 0)
+        large.setPointSizeF(large.pointSizeF() * 1.5);
+    else
+        large.setPixelSize(large.pixelSize() * 3 / 2);
+    atWorkTable->setFont(large);
+    atWorkTable->verticalHeader()->setDefaultSectionSize(QFontMetrics(large).height() + 10);
+    atWorkLayout->addWidget(atWorkTable, 1);
+    atWorkLayout->addWidget(new QLabel(
+        QStringLiteral("記録が書かれると、すぐにここに出ます。先生へ「！」: 2問つづけてあきらめ(×のあとに×)、"
+                       "またはこの問題にクラスのふつう(このレベルの秒数の中央値)の%1倍より長く、%2秒より長い。")
+            .arg(report::kLongFactor)
+            .arg(report::kLongestUsualSeconds),
+        atWorkPage));
+    tabs->addTab(atWorkPage, QStringLiteral("いま取り組み中"));
+
+    classMissedTable = newTable(kProblemTitles, kProblemNumbers, tabs);
     tabs->addTab(classMissedTable, QStringLiteral("まちがいの多い問題"));
-    issuesTable = newTable({QStringLiteral("ファイル"), QStringLiteral("読めなかったもの")}, tabs);
+    issuesTable = newTable({QStringLiteral("ファイル"), QStringLiteral("読めなかったもの")}, {}, tabs);
     tabs->addTab(issuesTable, QStringLiteral("読めなかった記録"));
 
     auto* statusRow = new QHBoxLayout;
@@ -274,6 +384,7 @@ void ReportWindow::setBusy(bool busy)
 void ReportWindow::openFolder(const std::optional<std::filesystem::path>& folder)
 {
     stopReading();
+    stopFollowing();
     if (!folder) {
         folderLabel->setText(QString());
         statusLabel->setText(QStringLiteral("記録のフォルダがありません。「フォルダを選ぶ…」で選んでください。"));
@@ -365,8 +476,8 @@ void ReportWindow::finishReading(const std::shared_ptr<const FolderReading>& rea
             firstDateEdit->setDate(first ? dateOf(*first) : QDate::currentDate());
             lastDateEdit->setDate(last ? dateOf(*last) : QDate::currentDate());
         }
-        statusLabel->setText(qt(report::summaryLine(report::readingTotals(files()))));
         showFigures();
+        followFolder();
         break;
     }
     }
@@ -413,7 +524,15 @@ void ReportWindow::showFigures()
         issuesTable->insertRow(row);
         setRow(issuesTable, row, {qt(file.name), qt(report::issuesText(file.reading.issues))});
     }
-    issuesTable->resizeColumnToContents(0);
+    fitColumns(issuesTable, 1);
+    showStatus();
+}
+
+void ReportWindow::showStatus()
+{
+    if (!reading_)
+        return;
+    statusLabel->setText(qt(report::summaryLine(report::readingTotals(files()))));
 }
 
 void ReportWindow::showClassMissed()
@@ -432,16 +551,16 @@ void ReportWindow::showClassMissed()
 void ReportWindow::showPupil()
 {
     if (pupilChoice->currentIndex() < 0) {
-        shareChart->load(QByteArray());
-        secondsChart->load(QByteArray());
+        shareChart->setReport({});
+        secondsChart->setReport({});
         setsTable->setRowCount(0);
         pupilMissedTable->setRowCount(0);
         return;
     }
     const std::string name = pupilChoice->currentData().toString().toStdString();
     const report::PupilReport pupil = report::pupilReport(files(), name, filter());
-    shareChart->load(QByteArray::fromStdString(report::progressChartSvg(pupil, report::ChartKind::RightFirstShare)));
-    secondsChart->load(QByteArray::fromStdString(report::progressChartSvg(pupil, report::ChartKind::Seconds)));
+    shareChart->setReport(pupil);
+    secondsChart->setReport(pupil);
     setsTable->setRowCount(int(pupil.sets.size()));
     for (int row = 0; row < int(pupil.sets.size()); ++row) {
         const report::SetLine& set = pupil.sets[std::size_t(row)];
@@ -452,7 +571,7 @@ void ReportWindow::showPupil()
             setsTable, row,
             {qt(report::dateText(set.day)), qt(report::timeText(set.startSecond)), QString::number(set.level), marks});
     }
-    setsTable->resizeColumnsToContents();
+    fitColumns(setsTable, 3);
     fillProblems(pupilMissedTable, pupil.missedMost);
 }
 
@@ -506,8 +625,116 @@ void ReportWindow::exportXlsx()
         QMessageBox::warning(this, qt(report::kReportTitle), QStringLiteral("ファイルを書けません: ") + name);
 }
 
+void ReportWindow::followFolder()
+{
+    follower_ = std::make_unique<report::FolderFollower>(folder_, files(), std::int32_t(now() / 86400));
+    lanesByFile_.clear();
+    for (const auto& [name, size] : follower_->growing()) {
+        const report::FreshFile fresh = report::readFolderFile(folder_, name);
+        lanesByFile_[name] = report::lanesAtWork(name, fresh.bytes, fresh.written);
+    }
+    // The system's notices where it gives them: of a new file in the folder, of a file that grows.
+    watcher_->addPath(pathText(folder_));
+    for (const auto& [name, size] : follower_->growing())
+        watcher_->addPath(pathText(folder_ / pathFromUtf8(name)));
+    pollTimer_->start();
+    showAtWork();
+}
+
+void ReportWindow::stopFollowing()
+{
+    pollTimer_->stop();
+    lookSoon_->stop();
+    if (const QStringList paths = watcher_->files() + watcher_->directories(); !paths.isEmpty())
+        watcher_->removePaths(paths);
+    follower_.reset();
+    lanesByFile_.clear();
+}
+
+void ReportWindow::lookForChanges()
+{
+    if (!follower_ || busy_)
+        return;
+    const std::vector<std::string> changed = follower_->look();
+    if (!changed.empty()) {
+        auto updated = std::make_shared<FolderReading>(*reading_);
+        for (const std::string& name : changed) {
+            report::FreshFile fresh = report::readFolderFile(folder_, name);
+            lanesByFile_[name] = report::lanesAtWork(name, fresh.bytes, fresh.written);
+            std::vector<report::FolderFile>& all = updated->files;
+            const auto at =
+                std::lower_bound(all.begin(), all.end(), name,
+                                 [](const report::FolderFile& file, const std::string& n) { return file.name < n; });
+            if (at != all.end() && at->name == name)
+                *at = std::move(fresh.file);
+            else {
+                all.insert(at, std::move(fresh.file));
+                watcher_->addPath(pathText(folder_ / pathFromUtf8(name)));
+            }
+        }
+        reading_ = std::move(updated);
+        showFigures();
+        showAtWork();
+        emit followedChanges();
+        return;
+    }
+    showAtWork();
+}
+
+void ReportWindow::showAtWork()
+{
+    std::vector<report::LaneAtWork> lanes;
+    std::vector<const report::RecordFile*> classNow;
+    for (const auto& [name, fileLanes] : lanesByFile_)
+        lanes.insert(lanes.end(), fileLanes.begin(), fileLanes.end());
+    const auto& all = files();
+    for (const auto& [name, size] : follower_ ? follower_->growing() : std::map<std::string, std::uint64_t>{}) {
+        const auto at =
+            std::lower_bound(all.begin(), all.end(), name,
+                             [](const report::FolderFile& file, const std::string& n) { return file.name < n; });
+        if (at != all.end() && at->name == name)
+            classNow.push_back(&at->reading);
+    }
+    const auto medians = report::classMedianSeconds(classNow);
+    const std::vector<report::PupilAtWork> pupils = report::pupilsAtWork(lanes, now(), medians);
+
+    atWorkTable->setRowCount(int(pupils.size()));
+    int needTeacher = 0;
+    for (int row = 0; row < int(pupils.size()); ++row) {
+        const report::PupilAtWork& pupil = pupils[std::size_t(row)];
+        const QString alert = alertText(pupil.alert, report::longOnProblemSeconds(medians[std::size_t(pupil.level)]));
+        setRow(atWorkTable, row,
+               {qt(report::pupilTitle(pupil.name)), QString::number(pupil.level), QString::number(pupil.problem),
+                qt(pupil.marks), QString::number(pupil.seconds), QString::number(pupil.wrongTries), alert});
+        if (pupil.alert == report::Alert::None)
+            continue;
+        ++needTeacher;
+        for (int column = 0; column < atWorkTable->columnCount(); ++column) {
+            QTableWidgetItem* item = atWorkTable->item(row, column);
+            item->setBackground(kNeedsTeacherColour);
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+        }
+    }
+    fitColumns(atWorkTable, kAtWorkAlertColumn);
+    QString title = QStringLiteral("いま取り組み中 %1人").arg(pupils.size());
+    if (needTeacher)
+        title += QStringLiteral(" ！%1").arg(needTeacher);
+    tabs->setTabText(tabs->indexOf(atWorkPage), title);
+}
+
+std::int64_t ReportWindow::now() const
+{
+    if (now_)
+        return now_();
+    const QDateTime local = QDateTime::currentDateTime();
+    return std::int64_t(dayOf(local.date())) * 86400 + local.time().msecsSinceStartOfDay() / 1000;
+}
+
 void ReportWindow::closeEvent(QCloseEvent* event)
 {
+    stopFollowing();
     stopReading();
     QMainWindow::closeEvent(event);
 }

@@ -2,12 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "report/colours.h"
 #include "report/figures.h"
 #include "report/qt_text.h"
 
 #include <QAbstractTableModel>
+#include <QPixmap>
+#include <QStyledItemDelegate>
 
 #include <vector>
+
+// The role that gives a level cell's band of the share right at the first try (0 for the lowest),
+// or nothing where the pupil did nothing.
+inline constexpr int kShareBandRole = Qt::UserRole + 1;
 
 // The class table for a view: one row per pupil; the name, the date last active, and a column
 // per level whose cell shows its four figures on the colour of its share right at the first
@@ -36,3 +43,16 @@ private:
     int sortColumn_ = kNameColumn;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
+
+// Paints a level cell on its band's colour with the band's pattern in a strip along its left
+// edge, so that the bands differ without colour too (printed in black and white, or for an eye
+// that tells the colours apart badly).
+class ClassCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// A band's colour and pattern, as the cells show them, for the legend.
+QPixmap bandSwatch(const report::ShareBand& band, QSize size);

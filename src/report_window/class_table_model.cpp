@@ -1,17 +1,35 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "report/class_table_model.h"
+#include "report_window/class_table_model.h"
 
 #include "report/colours.h"
-#include "report/qt_text.h"
 #include "report/report_texts.h"
+#include "report_window/qt_text.h"
 
 #include <QBrush>
 #include <QColor>
+#include <QPainter>
+
+#include <array>
 
 namespace {
 
 QColor qColor(report::Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
+
+// Each band's pattern, from the lowest band up: crossed, hatched, dotted, full.
+constexpr std::array<Qt::BrushStyle, report::kShareBands.size()> kBandPatterns{Qt::DiagCrossPattern, Qt::BDiagPattern,
+                                                                               Qt::Dense6Pattern, Qt::SolidPattern};
+const QColor kPatternInk(70, 70, 70);
+constexpr int kStripWidth = 8;
+
+std::size_t bandIndex(const report::ShareBand& band) { return std::size_t(&band - report::kShareBands.data()); }
+
+void paintBand(QPainter& painter, const QRect& cell, std::size_t band)
+{
+    painter.fillRect(cell, qColor(report::kShareBands[band].colour));
+    painter.fillRect(QRect(cell.left(), cell.top(), kStripWidth, cell.height()),
+                     QBrush(kPatternInk, kBandPatterns[band]));
+}
 
 } // namespace
 
@@ -37,8 +55,10 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const
     const report::PupilRow& row = rows_[std::size_t(index.row())];
     const int column = index.column();
     if (column < kFirstLevelColumn) {
-        if (role == Qt::DisplayRole)
+        if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && column == kNameColumn))
             return column == kNameColumn ? qt(report::pupilTitle(row.name)) : qt(report::dateText(row.lastDay));
+        if (role == Qt::TextAlignmentRole && column == kLastDayColumn)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
     const report::LevelFigures& figures = row.levels[std::size_t(column - kFirstLevelColumn + 1)];
@@ -48,7 +68,13 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const
         return QBrush(
             qColor(figures.done ? report::shareBand(figures.rightFirstShare()).colour : report::kNoProblemsColour));
     case Qt::ForegroundRole: return QBrush(Qt::black);
-    case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+    case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ToolTipRole:
+        return qt(report::pupilTitle(row.name)) + QStringLiteral(" ") +
+               qt(report::levelTitle(column - kFirstLevelColumn + 1));
+    case kShareBandRole:
+        return figures.done ? QVariant(qulonglong(bandIndex(report::shareBand(figures.rightFirstShare()))))
+                            : QVariant();
     default: return {};
     }
 }
@@ -79,4 +105,29 @@ void ClassTableModel::sort(int column, Qt::SortOrder order)
     emit layoutAboutToBeChanged();
     report::sortClassTable(rows_, key, order == Qt::DescendingOrder, nameOrder_);
     emit layoutChanged();
+}
+
+void ClassCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QVariant band = index.data(kShareBandRole);
+    if (!band.isValid()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    painter->save();
+    paintBand(*painter, option.rect, std::size_t(band.toULongLong()));
+    painter->restore();
+    QStyleOptionViewItem text = option;
+    text.rect.adjust(kStripWidth, 0, -4, 0);
+    QStyledItemDelegate::paint(painter, text, index);
+}
+
+QPixmap bandSwatch(const report::ShareBand& band, QSize size)
+{
+    QPixmap swatch(size);
+    QPainter painter(&swatch);
+    paintBand(painter, swatch.rect(), bandIndex(band));
+    painter.setPen(kPatternInk);
+    painter.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+    return swatch;
 }

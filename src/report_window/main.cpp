@@ -9,7 +9,7 @@
 #include "report/command_line.h"
 #include "report/qt_text.h"
 #include "report/report_texts.h"
-#include "report/report_window.h"
+#include "report_window/report_window.h"
 #include "ui/application.h"
 
 #include <QApplication>
