@@ -14,6 +14,10 @@
 #include <tuple>
 #include <xlsxwriter.h>
 
+#ifdef _WIN32
+#include <process.h>
+#endif
+
 namespace report {
 
 namespace {
@@ -376,10 +380,9 @@ void pupilSheet(lxw_workbook* book, const Formats& formats, const PupilRow& pupi
     problemRows(rows, sets, false);
 }
 
-} // namespace
-
-bool writeWorkbook(const std::filesystem::path& file, const std::vector<FolderFile>& files, const Filter& filter,
-                   const NameOrder& order)
+// Writes the workbook to the file of the name given as the library takes it: a narrow name.
+bool writeWorkbookNamed(const std::string& libraryName, const std::vector<FolderFile>& files, const Filter& filter,
+                        const NameOrder& order)
 {
     const std::vector<PupilRow> pupils = classTable(files, filter, order);
     // The sets of each pupil, by date and time, the pupils in the order of the class table.
@@ -411,7 +414,7 @@ bool writeWorkbook(const std::filesystem::path& file, const std::vector<FolderFi
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE; // rows go to the disk as they are written: a school's years fit
-    lxw_workbook* book = workbook_new_opt(utf8FromPath(file).c_str(), &options);
+    lxw_workbook* book = workbook_new_opt(libraryName.c_str(), &options);
     if (!book)
         return false;
     const Formats formats(book);
@@ -421,6 +424,35 @@ bool writeWorkbook(const std::filesystem::path& file, const std::vector<FolderFi
     for (std::size_t i = 0; i < pupils.size(); ++i)
         pupilSheet(book, formats, pupils[i], mistakes[i], setsOf[i]);
     return workbook_close(book) == LXW_NO_ERROR;
+}
+
+} // namespace
+
+bool writeWorkbook(const std::filesystem::path& file, const std::vector<FolderFile>& files, const Filter& filter,
+                   const NameOrder& order)
+{
+#ifdef _WIN32
+    // A Windows build of the library opens its file by a name in the system's code page, which
+    // need not hold the folder's or the file's characters: it writes a temporary file of a plain
+    // name, which is then copied under the name asked for.
+    std::error_code error;
+    const std::filesystem::path temporary =
+        std::filesystem::temp_directory_path(error) / ("miruteka-workbook-" + std::to_string(_getpid()) + ".xlsx");
+    if (error)
+        return false;
+    bool written = false;
+    try {
+        written = writeWorkbookNamed(temporary.string(), files, filter, order);
+    } catch (const std::exception&) { // a temporary folder whose name the code page cannot hold
+        return false;
+    }
+    written = written &&
+              std::filesystem::copy_file(temporary, file, std::filesystem::copy_options::overwrite_existing, error);
+    std::filesystem::remove(temporary, error);
+    return written;
+#else
+    return writeWorkbookNamed(utf8FromPath(file), files, filter, order);
+#endif
 }
 
 bool canWriteWorkbooks() { return true; }

@@ -4,7 +4,7 @@
 
 #include "report/colours.h"
 #include "report/figures.h"
-#include "report/qt_text.h"
+#include "report_window/qt_text.h"
 
 #include <QAbstractTableModel>
 #include <QPixmap>

@@ -7,8 +7,8 @@
 #include "platform/installed_places.h"
 #include "records/utf8_path.h"
 #include "report/command_line.h"
-#include "report/qt_text.h"
 #include "report/report_texts.h"
+#include "report_window/qt_text.h"
 #include "report_window/report_window.h"
 #include "ui/application.h"
 
