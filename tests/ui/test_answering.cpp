@@ -503,7 +503,7 @@ void TestAnswering::copyFolderGoneMidSet()
     const QStringList lines = pupil.lines();
     QCOMPARE(lines, before + QStringList{expectedAnswerLine(problem, answer, true, 6, 4)});
     QCOMPARE(linesOf(pupil.copyFile()), lines);
-    QCOMPARE(pupil.markOf(2), float(RightFirstTry));
+    QCOMPARE(pupil.markOf(2), float(Mark::RightFirst));
 }
 
 void TestAnswering::inputDuringThePauseWaitsForIt()

@@ -298,7 +298,8 @@ private slots:
         append(file, lineBytes(menuReturnLine("10:19:20")));
         QTRY_COMPARE_WITH_TIMEOUT(window->atWorkTable->rowCount(), 0, 2000);
         const ClassTableModel& model = *window->classModel;
-        QCOMPARE(cell(model, 2, ClassTableModel::kFirstLevelColumn + 1), QStringLiteral("1問\n○100%\n×0%\n12秒"));
+        QCOMPARE(cell(model, 2, ClassTableModel::kFirstLevelColumn + 1),
+                 QStringLiteral("1問\n○100%\n△0%\nあきらめ0%\n12秒"));
     }
 
     void theLegendFitsEveryLevel()

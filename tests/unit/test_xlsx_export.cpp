@@ -32,7 +32,6 @@ std::string partOf(const std::filesystem::path& zip, const std::string& part)
     }
     return text;
 }
-#endif
 
 // The XML of the cell at a reference ("G2") in a sheet.
 std::string cellAt(const std::string& sheet, const std::string& reference)
@@ -45,6 +44,7 @@ std::string cellAt(const std::string& sheet, const std::string& reference)
         return sheet.substr(start, closed - start + 1);
     return sheet.substr(start, sheet.find("</c>", start) + 4 - start);
 }
+#endif
 
 } // namespace
 
