@@ -4,6 +4,7 @@
 // when it finds none; a drill that was not installed reads only the file beside itself.
 
 #include "records/cp932.h"
+#include "records/utf8_path.h"
 #include "ui_support.h"
 
 #include <QLineEdit>
@@ -57,7 +58,7 @@ private slots:
 
         installed.pressStart(QStringLiteral("たろう"));
         QCOMPARE(installed.drill.platform->messages, QStringList());
-        QCOMPARE(readFile(records / "たろう_1211_1000.REC"), kHeader);
+        QCOMPARE(readFile(records / pathFromUtf8("たろう_1211_1000.REC")), kHeader);
     }
 
     void recordsWhereTheAdministratorSays()
@@ -69,7 +70,7 @@ private slots:
         installed.start();
 
         installed.pressStart(QStringLiteral("たろう"));
-        QCOMPARE(readFile(classFolder / "たろう_1211_1000.REC"), kHeader);
+        QCOMPARE(readFile(classFolder / pathFromUtf8("たろう_1211_1000.REC")), kHeader);
         QVERIFY(!fs::exists(installed.places.homeFolder / "miruteka-records"));
     }
 
@@ -82,7 +83,7 @@ private slots:
         installed.start();
 
         installed.pressStart(QStringLiteral("たろう"));
-        QCOMPARE(readFile(installed.places.homeFolder / "mine" / "たろう_1211_1000.REC"), kHeader);
+        QCOMPARE(readFile(installed.places.homeFolder / "mine" / pathFromUtf8("たろう_1211_1000.REC")), kHeader);
     }
 
     void aDrillNotInstalledStillAsksForTheDisk()

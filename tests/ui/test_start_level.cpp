@@ -165,8 +165,8 @@ void TestStartLevel::headerBytesInRecordAndCopyFile()
 
     // ミルテカ 'たろう' in code page 932, then CR LF.
     const QByteArray expected = "\x83\x7e\x83\x8b\x83\x65\x83\x4a\x20\x27\x82\xbd\x82\xeb\x82\xa4\x27\x0d\x0a";
-    QCOMPARE(fileBytes(f.recordsFolder() / "たろう_1211_1435.REC"), expected);
-    QCOMPARE(fileBytes(f.copiesFolder() / "たろう.dat"), expected);
+    QCOMPARE(fileBytes(f.recordsFolder() / pathFromUtf8("たろう_1211_1435.REC")), expected);
+    QCOMPARE(fileBytes(f.copiesFolder() / pathFromUtf8("たろう.dat")), expected);
     QCOMPARE(form.module1.LaneRecordFile[1], form.module1.RecordDrive + "たろう_1211_1435.REC");
     QCOMPARE(form.module1.LaneCopyFile[1], form.module1.CopyFolder + "たろう.dat");
     QVERIFY(form.Picture8[0]->isHidden());
@@ -670,7 +670,7 @@ void TestStartLevel::threeLanesSideBySide()
         QVERIFY(form.Text1[index]->text().isEmpty());
 
         const QByteArray expected = recordBytes({header(l.name), startLine(l.level, l.startTime)});
-        QCOMPARE(fileBytes(f.recordsFolder() / l.file), expected);
+        QCOMPARE(fileBytes(f.recordsFolder() / pathFromUtf8(l.file)), expected);
         QCOMPARE(fileBytes(f.copiesFolder() / pathFromUtf8(l.name + ".dat")), expected);
         recordFiles.append(QString::fromStdString(l.file));
         copyFiles.append(QString::fromStdString(l.name + ".dat"));

@@ -5,6 +5,7 @@
 
 #include "records/cp932.h"
 #include "records/form2.h"
+#include "records/utf8_path.h"
 #include "ui_support.h"
 
 #include <QApplication>
@@ -101,7 +102,7 @@ void TestViewer::listsOnlyRecordFilesOfTheRecordFolder()
     const auto records = drill.recordsFolder();
     for (const char* name : {"b.rec", "A.REC", "c.Rec", "d.dat", "e.txt", "f.rec.bak", "grec"})
         writeRecord(records / name, std::string(name) + "\r\n");
-    writeRecord(records / "たろう_1211_1435.REC", "x\r\n");
+    writeRecord(records / pathFromUtf8("たろう_1211_1435.REC"), "x\r\n");
     std::filesystem::create_directory(records / "folder.rec");
     writeRecord(drill.copiesFolder() / "Z.REC", "x\r\n");
     drill.form->show();
