@@ -133,7 +133,7 @@ private slots:
         const QString gone = kGone + folderOf(d.record());
         QCOMPARE(platform.messages, installed ? QStringList({gone, gone}) : QStringList());
 
-        // The lane's Start and level buttons are the spec's floppy places in a copied drill.
+        // In a copied drill, Start and the level buttons are where the floppy message shows.
         Pupil second = pupilOf(d.drill, 1);
         QTest::ignoreMessage(QtWarningMsg,
                              qPrintable(logLine("Start", "cannot open", d.drill.recordsFolder() / "JIRO_1211_1000.REC",
