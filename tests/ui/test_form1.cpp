@@ -336,6 +336,18 @@ void TestForm1::surfaceTextWidths()
 }
 
 // No text of the window falls back to another font or shows as empty boxes.
+// The families the windows' texts are drawn in: on Windows the Japanese fonts the drill names
+// (under Wine, the IPA fonts under those names), elsewhere the IPA fonts that stand in for them.
+#ifdef _WIN32
+const QString kFamilyStart = QStringLiteral("ＭＳ");
+const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
+const QString kGothic = QStringLiteral("ＭＳ ゴシック");
+#else
+const QString kFamilyStart = QStringLiteral("IPA");
+const QString kMincho = QStringLiteral("IPAPMincho");
+const QString kGothic = QStringLiteral("IPAGothic");
+#endif
+
 void TestForm1::everyTextHasItsGlyphs()
 {
     DrillFixture f;
@@ -343,15 +355,15 @@ void TestForm1::everyTextHasItsGlyphs()
 
     const auto checkFont = [](const QFont& font, const QString& text, const QString& where) {
         const QString family = QFontInfo(font).family();
-        QVERIFY2(family.startsWith(QStringLiteral("IPA")), qPrintable(where + QStringLiteral(": ") + family));
+        QVERIFY2(family.startsWith(kFamilyStart), qPrintable(where + QStringLiteral(": ") + family));
         const QFontMetrics metrics(font);
         for (const char32_t ch : text.toUcs4())
             QVERIFY2(metrics.inFontUcs4(ch),
                      qPrintable(where + QStringLiteral(": no glyph for ") + QString::fromUcs4(&ch, 1)));
     };
 
-    QCOMPARE(QFontInfo(form.font()).family(), QStringLiteral("IPAPMincho"));
-    QCOMPARE(QFontInfo(fontFor(FontRole::Surface)).family(), QStringLiteral("IPAGothic"));
+    QCOMPARE(QFontInfo(form.font()).family(), kMincho);
+    QCOMPARE(QFontInfo(fontFor(FontRole::Surface)).family(), kGothic);
     checkFont(fontFor(FontRole::Surface),
               QStringLiteral("レベル ( )  せいせき：○△×次の計算をしましょう。0123456789.X=+＋"),
               QStringLiteral("surface"));

@@ -347,7 +347,8 @@ private slots:
         window->tabs->setCurrentIndex(1);
         QCoreApplication::processEvents();
         QVERIFY(window->classView->width() > 1800);
-        QVERIFY(window->shareChart->width() > 1000);
+        // The pupil's page is laid out once it shows, which some systems leave to their next events.
+        QTRY_VERIFY(window->shareChart->width() > 1000);
         QVERIFY(window->shareChart->height() > 350);
 
         // The problems' texts show whole on one line, and no count column takes the room.
