@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -78,6 +79,12 @@ void setRow(QTableWidget* table, int row, const QStringList& cells)
 
 // The widest a text column grows to fit its contents; a longer text is cut with "…".
 constexpr int kWidestColumn = 320;
+// The narrowest the lists beside a pupil's charts get, so that a problem of level 10 shows beside
+// its counts on a screen 1024 pixels wide; the charts take the rest.
+constexpr int kNarrowestPupilLists = 420;
+// The most files with something unreadable whose advice wraps (measured: 5,000 took 1.2 s of
+// processor time each time the table was shown or resized, against 0.1 s on one line each).
+constexpr int kMostWrappedIssues = 300;
 
 // Each column as wide as its contents, at most kWidestColumn; the stretching column takes what
 // room is left, so that no count column takes it.
@@ -112,7 +119,7 @@ void fillProblems(QTableWidget* table, const std::vector<report::ProblemCount>& 
 }
 
 const QStringList kProblemTitles = {qt(report::kLevelTitle), qt(report::kProblemTitle), qt(report::kMissedTitle),
-                                    qt(report::kShownTitle), QStringLiteral("まちがえた割合")};
+                                    qt(report::kShownTitle), QStringLiteral("割合")};
 const QList<int> kProblemNumbers = {0, 2, 3, 4};
 
 // The kinds of mistakes: what each means shows on pointing at its name, and the kind that leads
@@ -217,7 +224,17 @@ void fillClassMistakes(QTableWidget* table, const std::array<report::MistakeCoun
         standOut(table->item(row, kClassMistakesLeadingColumn));
         standOut(table->item(row, kClassMistakesFirstKindColumn + int(leading)));
     }
-    fitColumns(table, -1); // narrow columns of counts: none takes the room left
+    // Columns as narrow as their contents, none taking the room left; the kinds' columns alike,
+    // so that their counts read as a grid. The table is no taller than its rows, with the
+    // kinds' meanings right beneath it.
+    fitColumns(table, -1);
+    int kindWidth = 0;
+    for (int column = kClassMistakesFirstKindColumn; column < table->columnCount(); ++column)
+        kindWidth = std::max(kindWidth, table->columnWidth(column));
+    for (int column = kClassMistakesFirstKindColumn; column < table->columnCount(); ++column)
+        table->setColumnWidth(column, kindWidth);
+    table->setMaximumHeight(table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length() +
+                            2 * table->frameWidth() + table->horizontalScrollBar()->sizeHint().height());
 }
 
 // Every kind's name and what it means, one line each.
@@ -419,6 +436,7 @@ void ReportWindow::buildControls()
     chartsLayout->addWidget(shareChart, 1);
     chartsLayout->addWidget(secondsChart, 1);
     auto* lists = new QWidget(pupilSplit);
+    lists->setMinimumWidth(kNarrowestPupilLists);
     auto* listsLayout = new QVBoxLayout(lists);
     listsLayout->setContentsMargins(0, 0, 0, 0);
     setsTable =
@@ -432,7 +450,7 @@ void ReportWindow::buildControls()
     pupilLeadingMistakeLabel->setFont(bold);
     pupilMissedTable = newTable(kProblemTitles, kProblemNumbers, lists);
     listsLayout->addWidget(new QLabel(QStringLiteral("セット"), lists));
-    listsLayout->addWidget(setsTable, 2);
+    listsLayout->addWidget(setsTable, 1);
     listsLayout->addWidget(new QLabel(qt(report::kMistakesTitle), lists));
     listsLayout->addWidget(pupilLeadingMistakeLabel);
     listsLayout->addWidget(pupilMistakesTable, 1);
@@ -481,13 +499,14 @@ void ReportWindow::buildControls()
     definitions->setTextInteractionFlags(Qt::TextSelectableByMouse);
     mistakesLayout->addWidget(classMistakesTable, 1);
     mistakesLayout->addWidget(definitions);
+    mistakesLayout->addStretch(0);
     tabs->addTab(classMistakesPage, qt(report::kMistakesTitle));
 
     // What could not be read, and what to do about it: the advice wraps.
     issuesTable = newTable(
         {QStringLiteral("ファイル"), QStringLiteral("読めなかったもの"), QStringLiteral("どうするか")}, {}, tabs);
     issuesTable->setWordWrap(true);
-    issuesTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    issuesTable->verticalHeader()->setMinimumSectionSize(issuesTable->verticalHeader()->defaultSectionSize());
     tabs->addTab(issuesTable, QStringLiteral("読めなかった記録"));
 
     auto* statusRow = new QHBoxLayout;
@@ -689,6 +708,10 @@ void ReportWindow::showIssues()
                 qt(report::issuesAdvice(file.reading.issues))});
     }
     fitColumns(issuesTable, 2);
+    // The advice wraps onto the lines it needs. Measuring each row takes a moment, so a folder
+    // of many damaged files keeps a line a file, the advice whole on pointing at it.
+    issuesTable->verticalHeader()->setSectionResizeMode(
+        issuesTable->rowCount() <= kMostWrappedIssues ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
 }
 
 void ReportWindow::showStatus()
