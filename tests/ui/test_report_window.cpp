@@ -476,6 +476,14 @@ private slots:
         QVERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <=
                 window->classView->viewport()->width());
 
+        // Beside a pupil's charts, a problem of level 10 shows whole beside its counts.
+        window->tabs->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        const QTableWidget* missed = window->pupilMissedTable;
+        QVERIFY(missed->fontMetrics().horizontalAdvance(QStringLiteral("0.2 X 5.6 ＋ 3.4 X 5.6 =")) <
+                missed->columnWidth(1));
+        window->tabs->setCurrentIndex(0);
+
         // On a full HD screen the table and the charts grow.
         window->resize(1920, 1040);
         window->tabs->setCurrentIndex(1);
