@@ -185,6 +185,8 @@ void fillPupilMistakes(QTableWidget* table, QLabel* leading, const report::Pupil
 // The class's wrong answers per level, all levels last: how many, the leading kind, and the
 // count of each kind, the leading one standing out.
 constexpr int kClassMistakesLeadingColumn = 2, kClassMistakesFirstKindColumn = 3;
+// A kind's column: the kinds stand in the order of kAllMistakeKinds, which is the enum's.
+int kindColumn(report::MistakeKind kind) { return kClassMistakesFirstKindColumn + int(kind); }
 
 QStringList classMistakeTitles()
 {
@@ -198,8 +200,8 @@ QStringList classMistakeTitles()
 QList<int> classMistakeNumbers()
 {
     QList<int> numbers = {1};
-    for (int column = 0; column < int(report::kMistakeKinds); ++column)
-        numbers << kClassMistakesFirstKindColumn + column;
+    for (const report::MistakeKind kind : report::kAllMistakeKinds)
+        numbers << kindColumn(kind);
     return numbers;
 }
 
@@ -222,7 +224,7 @@ void fillClassMistakes(QTableWidget* table, const std::array<report::MistakeCoun
         setRow(table, row, cells);
         table->item(row, kClassMistakesLeadingColumn)->setToolTip(mistakeTip(leading));
         standOut(table->item(row, kClassMistakesLeadingColumn));
-        standOut(table->item(row, kClassMistakesFirstKindColumn + int(leading)));
+        standOut(table->item(row, kindColumn(leading)));
     }
     // Columns as narrow as their contents, none taking the room left; the kinds' columns alike,
     // so that their counts read as a grid. The table is no taller than its rows, with the
@@ -492,8 +494,7 @@ void ReportWindow::buildControls()
     auto* mistakesLayout = new QVBoxLayout(classMistakesPage);
     classMistakesTable = newTable(classMistakeTitles(), classMistakeNumbers(), classMistakesPage);
     for (const report::MistakeKind kind : report::kAllMistakeKinds)
-        classMistakesTable->horizontalHeaderItem(kClassMistakesFirstKindColumn + int(kind))
-            ->setToolTip(mistakeTip(kind));
+        classMistakesTable->horizontalHeaderItem(kindColumn(kind))->setToolTip(mistakeTip(kind));
     auto* definitions = new QLabel(mistakeDefinitions(), classMistakesPage);
     definitions->setWordWrap(true);
     definitions->setTextInteractionFlags(Qt::TextSelectableByMouse);
