@@ -213,12 +213,8 @@ std::string pupilMistakesHtml(const PupilMistakes& mistakes)
 std::string pupilSection(const PupilReport& report, const PupilMistakes& mistakes)
 {
     std::string html = "<section class=\"pupil\">\n" + element("h2", pupilTitle(report.name)) + "\n";
-    if (!report.spellings.empty()) {
-        std::string spellings;
-        for (const std::string& spelling : report.spellings)
-            spellings += (spellings.empty() ? "" : "、") + ("「" + spelling + "」");
-        html += element("p", "名前の書き方: " + spellings, "class=\"note\"") + "\n";
-    }
+    if (!report.spellings.empty())
+        html += element("p", spellingsText(report.spellings), "class=\"note\"") + "\n";
     html += "<div class=\"chart\">" + progressChartSvg(report, ChartKind::RightFirstShare) + "</div>\n";
     html += "<div class=\"chart\">" + progressChartSvg(report, ChartKind::Seconds) + "</div>\n";
 

@@ -59,6 +59,14 @@ std::string secondsText(double seconds) { return decimalText(seconds) + "秒"; }
 
 std::string pupilTitle(std::string_view name) { return name.empty() ? std::string(kNoName) : std::string(name); }
 
+std::string spellingsText(const std::vector<std::string>& spellings)
+{
+    std::string text = "名前の書き方: ";
+    for (std::size_t i = 0; i < spellings.size(); ++i)
+        text += (i ? "、「" : "「") + spellings[i] + "」";
+    return text;
+}
+
 std::string levelFiguresText(const LevelFigures& figures)
 {
     if (figures.done == 0)

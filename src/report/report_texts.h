@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace report {
 
@@ -46,6 +47,8 @@ std::string secondsText(double seconds);     // "12秒", "12.5秒"
 // A number with at most one decimal place, rounded halves up, without a trailing ".0": "66.7", "12".
 std::string decimalText(double value);
 std::string pupilTitle(std::string_view name); // the name, or (名前なし)
+// The spellings seen of one pupil's name: "名前の書き方: 「たなか ゆい」、「たなか　ゆい」".
+std::string spellingsText(const std::vector<std::string>& spellings);
 
 // The figures of a level in one text, line by line: "20問", "○75%", "△20%", "あきらめ5%", "12秒".
 // ○ and △ are the drill's marks; given up (its ×) is said in words, since a × in the drill also

@@ -55,8 +55,13 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const
     const report::PupilRow& row = rows_[std::size_t(index.row())];
     const int column = index.column();
     if (column < kFirstLevelColumn) {
-        if (role == Qt::DisplayRole || (role == Qt::ToolTipRole && column == kNameColumn))
+        if (role == Qt::DisplayRole)
             return column == kNameColumn ? qt(report::pupilTitle(row.name)) : qt(report::dateText(row.lastDay));
+        // The whole name, where the column cuts it, and every spelling seen of it.
+        if (role == Qt::ToolTipRole && column == kNameColumn)
+            return qt(report::pupilTitle(row.name)) +
+                   (row.spellings.empty() ? QString()
+                                          : QStringLiteral("\n") + qt(report::spellingsText(row.spellings)));
         if (role == Qt::TextAlignmentRole && column == kLastDayColumn)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};

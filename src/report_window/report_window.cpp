@@ -6,6 +6,7 @@
 #include "report/colours.h"
 #include "report/csv_export.h"
 #include "report/html_page.h"
+#include "report/mistakes.h"
 #include "report/report_texts.h"
 #include "report/xlsx_export.h"
 #include "report_window/chart_view.h"
@@ -26,6 +27,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -77,6 +79,12 @@ void setRow(QTableWidget* table, int row, const QStringList& cells)
 
 // The widest a text column grows to fit its contents; a longer text is cut with "…".
 constexpr int kWidestColumn = 320;
+// The narrowest the lists beside a pupil's charts get, so that a problem of level 10 shows beside
+// its counts on a screen 1024 pixels wide; the charts take the rest.
+constexpr int kNarrowestPupilLists = 420;
+// The most files with something unreadable whose advice wraps (measured: 5,000 took 1.2 s of
+// processor time each time the table was shown or resized, against 0.1 s on one line each).
+constexpr int kMostWrappedIssues = 300;
 
 // Each column as wide as its contents, at most kWidestColumn; the stretching column takes what
 // room is left, so that no count column takes it.
@@ -93,19 +101,152 @@ void fitColumns(QTableWidget* table, int stretchingColumn)
     }
 }
 
+QString shareText(std::uint32_t part, std::uint32_t whole)
+{
+    return qt(report::percentText(whole ? double(part) / whole : 0));
+}
+
 void fillProblems(QTableWidget* table, const std::vector<report::ProblemCount>& problems)
 {
     table->setRowCount(int(problems.size()));
     for (int row = 0; row < int(problems.size()); ++row) {
         const report::ProblemCount& p = problems[std::size_t(row)];
-        setRow(table, row, {QString::number(p.level), qt(p.text), QString::number(p.missed), QString::number(p.done)});
+        setRow(table, row,
+               {QString::number(p.level), qt(p.text), QString::number(p.missed), QString::number(p.done),
+                shareText(p.missed, p.done)});
     }
     fitColumns(table, 1);
 }
 
 const QStringList kProblemTitles = {qt(report::kLevelTitle), qt(report::kProblemTitle), qt(report::kMissedTitle),
-                                    qt(report::kShownTitle)};
-const QList<int> kProblemNumbers = {0, 2, 3};
+                                    qt(report::kShownTitle), QStringLiteral("割合")};
+const QList<int> kProblemNumbers = {0, 2, 3, 4};
+
+// The kinds of mistakes: what each means shows on pointing at its name, and the kind that leads
+// (what to teach again) stands out.
+const QColor kLeadingMistakeColour(205, 225, 250);
+const QString kNoMistakesText = QStringLiteral("まちがえた答えはありません。");
+
+QString mistakeTip(report::MistakeKind kind)
+{
+    return qt(report::mistakeTitle(kind)) + QStringLiteral(": ") + qt(report::mistakeExplanation(kind));
+}
+
+void standOut(QTableWidgetItem* item)
+{
+    item->setBackground(kLeadingMistakeColour);
+    QFont bold = item->font();
+    bold.setBold(true);
+    item->setFont(bold);
+}
+
+// A pupil's wrong answers, the most frequent kind first: how many, what share, and the latest
+// examples; the label names the leading kind and says what it means.
+const QStringList kPupilMistakeTitles = {qt(report::kMistakesTitle), QStringLiteral("回数"), QStringLiteral("割合"),
+                                         QStringLiteral("例(問題 → 答え)")};
+const QList<int> kPupilMistakeNumbers = {1, 2};
+
+void fillPupilMistakes(QTableWidget* table, QLabel* leading, const report::PupilMistakes& mistakes)
+{
+    const report::MistakeCounts& all = mistakes.levels[0];
+    std::vector<report::MistakeKind> kinds;
+    for (const report::MistakeKind kind : report::kAllMistakeKinds)
+        if (all.of(kind))
+            kinds.push_back(kind);
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [&all](report::MistakeKind a, report::MistakeKind b) { return all.of(a) > all.of(b); });
+    table->setRowCount(int(kinds.size()));
+    for (int row = 0; row < int(kinds.size()); ++row) {
+        const report::MistakeKind kind = kinds[std::size_t(row)];
+        QStringList examples;
+        for (const report::WrongAnswer& example : mistakes.examples[std::size_t(kind)])
+            examples << qt(example.problem + " → " + example.typed);
+        setRow(table, row,
+               {qt(report::mistakeTitle(kind)), QString::number(all.of(kind)), shareText(all.of(kind), all.total()),
+                examples.join(QStringLiteral("、 "))});
+        table->item(row, 0)->setToolTip(mistakeTip(kind));
+        table->item(row, 3)->setToolTip(examples.join(QLatin1Char('\n')));
+        if (kind == all.dominant())
+            for (int column = 0; column < table->columnCount(); ++column)
+                standOut(table->item(row, column));
+    }
+    fitColumns(table, 3);
+    if (const auto dominant = all.dominant())
+        leading->setText(QStringLiteral("いちばん多いまちがい: %1 %2回 (%3)　%4")
+                             .arg(qt(report::mistakeTitle(*dominant)))
+                             .arg(all.of(*dominant))
+                             .arg(shareText(all.of(*dominant), all.total()))
+                             .arg(qt(report::mistakeExplanation(*dominant))));
+    else
+        leading->setText(kNoMistakesText);
+    leading->setToolTip(leading->text());
+}
+
+// The class's wrong answers per level, all levels last: how many, the leading kind, and the
+// count of each kind, the leading one standing out.
+constexpr int kClassMistakesLeadingColumn = 2, kClassMistakesFirstKindColumn = 3;
+// A kind's column: the kinds stand in the order of kAllMistakeKinds, which is the enum's.
+int kindColumn(report::MistakeKind kind) { return kClassMistakesFirstKindColumn + int(kind); }
+
+QStringList classMistakeTitles()
+{
+    QStringList titles = {qt(report::kLevelTitle), QStringLiteral("まちがえた答え"),
+                          QStringLiteral("いちばん多いまちがい")};
+    for (const report::MistakeKind kind : report::kAllMistakeKinds)
+        titles << qt(report::mistakeTitle(kind));
+    return titles;
+}
+
+QList<int> classMistakeNumbers()
+{
+    QList<int> numbers = {1};
+    for (const report::MistakeKind kind : report::kAllMistakeKinds)
+        numbers << kindColumn(kind);
+    return numbers;
+}
+
+void fillClassMistakes(QTableWidget* table, const std::array<report::MistakeCounts, report::kLevels + 1>& levels)
+{
+    table->setRowCount(0);
+    for (int level = 1; level <= report::kLevels + 1; ++level) {
+        const std::size_t index = level <= report::kLevels ? std::size_t(level) : 0; // all levels last
+        const report::MistakeCounts& counts = levels[index];
+        if (counts.total() == 0)
+            continue;
+        const report::MistakeKind leading = *counts.dominant();
+        QStringList cells = {
+            index ? qt(report::levelTitle(level)) : QStringLiteral("全体"), QString::number(counts.total()),
+            qt(report::mistakeTitle(leading)) + QStringLiteral(" ") + shareText(counts.of(leading), counts.total())};
+        for (const report::MistakeKind kind : report::kAllMistakeKinds)
+            cells << (counts.of(kind) ? QString::number(counts.of(kind)) : QString());
+        const int row = table->rowCount();
+        table->insertRow(row);
+        setRow(table, row, cells);
+        table->item(row, kClassMistakesLeadingColumn)->setToolTip(mistakeTip(leading));
+        standOut(table->item(row, kClassMistakesLeadingColumn));
+        standOut(table->item(row, kindColumn(leading)));
+    }
+    // Columns as narrow as their contents, none taking the room left; the kinds' columns alike,
+    // so that their counts read as a grid. The table is no taller than its rows, with the
+    // kinds' meanings right beneath it.
+    fitColumns(table, -1);
+    int kindWidth = 0;
+    for (int column = kClassMistakesFirstKindColumn; column < table->columnCount(); ++column)
+        kindWidth = std::max(kindWidth, table->columnWidth(column));
+    for (int column = kClassMistakesFirstKindColumn; column < table->columnCount(); ++column)
+        table->setColumnWidth(column, kindWidth);
+    table->setMaximumHeight(table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length() +
+                            2 * table->frameWidth() + table->horizontalScrollBar()->sizeHint().height());
+}
+
+// Every kind's name and what it means, one line each.
+QString mistakeDefinitions()
+{
+    QStringList lines;
+    for (const report::MistakeKind kind : report::kAllMistakeKinds)
+        lines << mistakeTip(kind);
+    return lines.join(QLatin1Char('\n'));
+}
 
 // The pupils at work: their columns, and what a pupil who needs the teacher shows.
 const QStringList kAtWorkTitles = {
@@ -140,7 +281,7 @@ constexpr report::SortKey::Figure kSortFigures[] = {
 } // namespace
 
 ReportWindow::ReportWindow(std::filesystem::path cacheFolder, QWidget* parent)
-    : QMainWindow(parent), cacheFolder_(std::move(cacheFolder))
+    : QMainWindow(parent), cacheFolder_(std::move(cacheFolder)), nameOrder_(japaneseNameOrder())
 {
     setWindowTitle(qt(report::kReportTitle));
     resize(1024, 740);
@@ -279,10 +420,14 @@ void ReportWindow::buildControls()
     pupilChoice = new QComboBox(pupilPage);
     pupilChoice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     pupilChoice->setMinimumContentsLength(16); // a long name is cut, not the window widened
+    pupilSpellingsLabel = new QLabel(pupilPage);
+    // Takes the room left and cuts what does not fit, rather than widening the window.
+    pupilSpellingsLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* choiceRow = new QHBoxLayout;
     choiceRow->addWidget(new QLabel(QStringLiteral("児童:"), pupilPage));
     choiceRow->addWidget(pupilChoice);
-    choiceRow->addStretch(1);
+    choiceRow->addSpacing(12);
+    choiceRow->addWidget(pupilSpellingsLabel, 1);
     pupilLayout->addLayout(choiceRow);
     auto* pupilSplit = new QSplitter(Qt::Horizontal, pupilPage);
     auto* charts = new QWidget(pupilSplit);
@@ -293,14 +438,24 @@ void ReportWindow::buildControls()
     chartsLayout->addWidget(shareChart, 1);
     chartsLayout->addWidget(secondsChart, 1);
     auto* lists = new QWidget(pupilSplit);
+    lists->setMinimumWidth(kNarrowestPupilLists);
     auto* listsLayout = new QVBoxLayout(lists);
     listsLayout->setContentsMargins(0, 0, 0, 0);
     setsTable =
         newTable({qt(report::kDateTitle), qt(report::kStartTitle), qt(report::kLevelTitle), qt(report::kMarksTitle)},
                  {2}, lists);
+    pupilMistakesTable = newTable(kPupilMistakeTitles, kPupilMistakeNumbers, lists);
+    pupilLeadingMistakeLabel = new QLabel(lists);
+    pupilLeadingMistakeLabel->setWordWrap(true);
+    QFont bold = pupilLeadingMistakeLabel->font();
+    bold.setBold(true);
+    pupilLeadingMistakeLabel->setFont(bold);
     pupilMissedTable = newTable(kProblemTitles, kProblemNumbers, lists);
     listsLayout->addWidget(new QLabel(QStringLiteral("セット"), lists));
-    listsLayout->addWidget(setsTable, 2);
+    listsLayout->addWidget(setsTable, 1);
+    listsLayout->addWidget(new QLabel(qt(report::kMistakesTitle), lists));
+    listsLayout->addWidget(pupilLeadingMistakeLabel);
+    listsLayout->addWidget(pupilMistakesTable, 1);
     listsLayout->addWidget(new QLabel(QStringLiteral("まちがいの多い問題"), lists));
     listsLayout->addWidget(pupilMissedTable, 1);
     pupilSplit->addWidget(charts);
@@ -333,7 +488,26 @@ void ReportWindow::buildControls()
 
     classMissedTable = newTable(kProblemTitles, kProblemNumbers, tabs);
     tabs->addTab(classMissedTable, QStringLiteral("まちがいの多い問題"));
-    issuesTable = newTable({QStringLiteral("ファイル"), QStringLiteral("読めなかったもの")}, {}, tabs);
+
+    // The class's kinds of mistakes, and what each kind means.
+    classMistakesPage = new QWidget(tabs);
+    auto* mistakesLayout = new QVBoxLayout(classMistakesPage);
+    classMistakesTable = newTable(classMistakeTitles(), classMistakeNumbers(), classMistakesPage);
+    for (const report::MistakeKind kind : report::kAllMistakeKinds)
+        classMistakesTable->horizontalHeaderItem(kindColumn(kind))->setToolTip(mistakeTip(kind));
+    auto* definitions = new QLabel(mistakeDefinitions(), classMistakesPage);
+    definitions->setWordWrap(true);
+    definitions->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    mistakesLayout->addWidget(classMistakesTable, 1);
+    mistakesLayout->addWidget(definitions);
+    mistakesLayout->addStretch(0);
+    tabs->addTab(classMistakesPage, qt(report::kMistakesTitle));
+
+    // What could not be read, and what to do about it: the advice wraps.
+    issuesTable = newTable(
+        {QStringLiteral("ファイル"), QStringLiteral("読めなかったもの"), QStringLiteral("どうするか")}, {}, tabs);
+    issuesTable->setWordWrap(true);
+    issuesTable->verticalHeader()->setMinimumSectionSize(issuesTable->verticalHeader()->defaultSectionSize());
     tabs->addTab(issuesTable, QStringLiteral("読めなかった記録"));
 
     auto* statusRow = new QHBoxLayout;
@@ -365,6 +539,7 @@ void ReportWindow::buildControls()
     });
     connect(pupilChoice, &QComboBox::currentIndexChanged, this, &ReportWindow::showPupil);
     connect(tabs, &QTabWidget::currentChanged, this, &ReportWindow::showClassMissed);
+    connect(tabs, &QTabWidget::currentChanged, this, &ReportWindow::showClassMistakes);
     connect(classCsvButton, &QPushButton::clicked, this, &ReportWindow::exportClassCsv);
     connect(problemsCsvButton, &QPushButton::clicked, this, &ReportWindow::exportProblemsCsv);
     connect(htmlButton, &QPushButton::clicked, this, &ReportWindow::exportHtml);
@@ -500,7 +675,7 @@ report::Filter ReportWindow::filter() const
 void ReportWindow::showFigures()
 {
     const report::Filter current = filter();
-    std::vector<report::PupilRow> rows = report::classTable(files(), current, japaneseNameOrder());
+    std::vector<report::PupilRow> rows = report::classTable(files(), current, nameOrder_);
 
     const QString chosen = pupilChoice->currentText();
     {
@@ -515,17 +690,29 @@ void ReportWindow::showFigures()
 
     classMissedShown_ = false;
     showClassMissed();
+    classMistakesShown_ = false;
+    showClassMistakes();
+    showIssues();
+    showStatus();
+}
 
+void ReportWindow::showIssues()
+{
     issuesTable->setRowCount(0);
     for (const report::FolderFile& file : files()) {
         if (!file.reading.issues.any())
             continue;
         const int row = issuesTable->rowCount();
         issuesTable->insertRow(row);
-        setRow(issuesTable, row, {qt(file.name), qt(report::issuesText(file.reading.issues))});
+        setRow(issuesTable, row,
+               {qt(file.name), qt(report::issuesText(file.reading.issues)),
+                qt(report::issuesAdvice(file.reading.issues))});
     }
-    fitColumns(issuesTable, 1);
-    showStatus();
+    fitColumns(issuesTable, 2);
+    // The advice wraps onto the lines it needs. Measuring each row takes a moment, so a folder
+    // of many damaged files keeps a line a file, the advice whole on pointing at it.
+    issuesTable->verticalHeader()->setSectionResizeMode(
+        issuesTable->rowCount() <= kMostWrappedIssues ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
 }
 
 void ReportWindow::showStatus()
@@ -548,6 +735,15 @@ void ReportWindow::showClassMissed()
     fillProblems(classMissedTable, all);
 }
 
+void ReportWindow::showClassMistakes()
+{
+    // Counted only when looked at, as the class's problems are.
+    if (classMistakesShown_ || tabs->currentWidget() != classMistakesPage)
+        return;
+    classMistakesShown_ = true;
+    fillClassMistakes(classMistakesTable, report::classMistakes(files(), filter()));
+}
+
 void ReportWindow::showPupil()
 {
     if (pupilChoice->currentIndex() < 0) {
@@ -555,10 +751,15 @@ void ReportWindow::showPupil()
         secondsChart->setReport({});
         setsTable->setRowCount(0);
         pupilMissedTable->setRowCount(0);
+        pupilMistakesTable->setRowCount(0);
+        pupilLeadingMistakeLabel->clear();
+        pupilSpellingsLabel->clear();
         return;
     }
     const std::string name = pupilChoice->currentData().toString().toStdString();
     const report::PupilReport pupil = report::pupilReport(files(), name, filter());
+    pupilSpellingsLabel->setText(pupil.spellings.empty() ? QString() : qt(report::spellingsText(pupil.spellings)));
+    pupilSpellingsLabel->setToolTip(pupilSpellingsLabel->text());
     shareChart->setReport(pupil);
     secondsChart->setReport(pupil);
     setsTable->setRowCount(int(pupil.sets.size()));
@@ -573,6 +774,7 @@ void ReportWindow::showPupil()
     }
     fitColumns(setsTable, 3);
     fillProblems(pupilMissedTable, pupil.missedMost);
+    fillPupilMistakes(pupilMistakesTable, pupilLeadingMistakeLabel, report::pupilMistakes(files(), name, filter()));
 }
 
 void ReportWindow::chooseFolder()
@@ -599,7 +801,7 @@ template <typename Write> void ReportWindow::exportFile(const QString& title, co
 void ReportWindow::exportClassCsv()
 {
     exportFile(QStringLiteral("クラスの表をCSVに"), QStringLiteral("クラス.csv"), [this](std::ostream& out) {
-        out << report::classTableCsv(report::classTable(files(), filter(), japaneseNameOrder()));
+        out << report::classTableCsv(report::classTable(files(), filter(), nameOrder_));
     });
 }
 
@@ -613,7 +815,7 @@ void ReportWindow::exportHtml()
 {
     exportFile(QStringLiteral("まとめをHTMLに"), QStringLiteral("まとめ.html"), [this](std::ostream& out) {
         const std::u8string folder = folder_.u8string();
-        out << report::reportPage(files(), filter(), std::string(folder.begin(), folder.end()), japaneseNameOrder());
+        out << report::reportPage(files(), filter(), std::string(folder.begin(), folder.end()), nameOrder_);
     });
 }
 
@@ -621,7 +823,7 @@ void ReportWindow::exportXlsx()
 {
     const QString name =
         QFileDialog::getSaveFileName(this, QStringLiteral("まとめをExcelブックに"), QStringLiteral("まとめ.xlsx"));
-    if (!name.isEmpty() && !report::writeWorkbook(pathOf(name), files(), filter(), japaneseNameOrder()))
+    if (!name.isEmpty() && !report::writeWorkbook(pathOf(name), files(), filter(), nameOrder_))
         QMessageBox::warning(this, qt(report::kReportTitle), QStringLiteral("ファイルを書けません: ") + name);
 }
 
@@ -696,7 +898,10 @@ void ReportWindow::showAtWork()
             classNow.push_back(&at->reading);
     }
     const auto medians = report::classMedianSeconds(classNow);
-    const std::vector<report::PupilAtWork> pupils = report::pupilsAtWork(lanes, now(), medians);
+    std::vector<report::PupilAtWork> pupils = report::pupilsAtWork(lanes, now(), medians);
+    std::stable_sort(pupils.begin(), pupils.end(), [this](const report::PupilAtWork& a, const report::PupilAtWork& b) {
+        return nameOrder_(a.name, b.name);
+    });
 
     atWorkTable->setRowCount(int(pupils.size()));
     int needTeacher = 0;

@@ -77,11 +77,16 @@ public:
     QTableView* classView = nullptr;
     ClassTableModel* classModel = nullptr;
     QComboBox* pupilChoice = nullptr;
+    QLabel* pupilSpellingsLabel = nullptr; // the spellings seen of the pupil's name, when more than one
     ChartView* shareChart = nullptr;
     ChartView* secondsChart = nullptr;
     QTableWidget* setsTable = nullptr;
+    QLabel* pupilLeadingMistakeLabel = nullptr; // the kind of mistake the pupil makes most
+    QTableWidget* pupilMistakesTable = nullptr; // the pupil's wrong answers by kind
     QTableWidget* pupilMissedTable = nullptr;
     QTableWidget* classMissedTable = nullptr;
+    QTableWidget* classMistakesTable = nullptr; // the class's wrong answers by level and kind
+    QWidget* classMistakesPage = nullptr;
     QTableWidget* issuesTable = nullptr;
     QTableWidget* atWorkTable = nullptr; // the pupils at work now
     QWidget* atWorkPage = nullptr;
@@ -107,6 +112,8 @@ private:
     void showFigures();
     void showPupil();
     void showClassMissed();
+    void showClassMistakes();
+    void showIssues();
     void showStatus();
     void followFolder();
     void stopFollowing();
@@ -127,9 +134,11 @@ private:
     // Released once the reading's figures show or the reading is stopped: the cache is written
     // only then, so that writing it does not slow the figures down.
     std::shared_ptr<QSemaphore> figuresShown_;
-    bool busy_ = false;             // reading: the figures are not there yet
-    bool classMissedShown_ = false; // the class's problems are counted for the figures shown
-    std::uint64_t generation_ = 0;  // of the reading going on: a stopped one's results are dropped
+    bool busy_ = false;               // reading: the figures are not there yet
+    bool classMissedShown_ = false;   // the class's problems are counted for the figures shown
+    bool classMistakesShown_ = false; // the class's kinds of mistakes are counted for them
+    report::NameOrder nameOrder_;     // Japanese order
+    std::uint64_t generation_ = 0;    // of the reading going on: a stopped one's results are dropped
     std::atomic<bool> cancel_{false};
 
     // Following the folder once it is read.

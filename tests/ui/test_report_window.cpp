@@ -1,13 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's report window on the sample folder: the class table with its figures, colours
-// and sorting, one pupil's charts, the filters, what could not be read, a folder that is not
-// there, lines written while the window is open, and the window's layout at two sizes.
+// and sorting, one pupil's charts, the filters, what could not be read and what to do about it,
+// a folder that is not there, lines written while the window is open, and the window's layout
+// at two sizes; on a folder of wrong answers of known kinds, the kinds of mistakes and the
+// spellings of a name.
 
 #include "records/cp932.h"
 #include "records/record_lines.h"
 #include "records/utf8_path.h"
 #include "report/colours.h"
+#include "report/mistakes.h"
 #include "report/report_texts.h"
 #include "report_pixels.h"
 #include "report_sample.h"
@@ -69,6 +72,32 @@ void append(const std::filesystem::path& file, const std::string& bytes)
     std::ofstream(file, std::ios::binary | std::ios::app) << bytes;
 }
 std::string lineBytes(const std::string& line) { return toCp932(line) + "\r\n"; }
+
+// A set at a level of one problem, answered wrong with each of `typed` in turn and then right;
+// each wrong answer starts the problem anew, so that it is never given up.
+std::vector<std::string> wrongThenRight(int level, const std::string& problem, const std::string& right,
+                                        const std::vector<std::string>& typed)
+{
+    std::vector<std::string> lines = {levelStartLine(level, "10:00:00")};
+    long total = 0;
+    for (const std::string& wrong : typed) {
+        lines.push_back(answerLine(problem + " ", wrong, false, total += 10, 10));
+        lines.push_back(answerLine(problem + " ", right, true, total += 10, 20));
+    }
+    lines.push_back(menuReturnLine("10:05:00"));
+    return lines;
+}
+
+// The texts of a table's column.
+QStringList column(const QTableWidget* table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts << table->item(row, column)->text();
+    return texts;
+}
+
+bool isBold(const QTableWidgetItem* item) { return item->font().bold(); }
 
 // Clicks a column's title, as a teacher sorts the table.
 void clickTitle(QTableView* view, int column)
@@ -150,6 +179,9 @@ private slots:
         QCOMPARE(window->issuesTable->rowCount(), 2);
         QCOMPARE(window->issuesTable->item(1, 0)->text(), QStringLiteral("たけし_1203_1400.rec"));
         QCOMPARE(window->issuesTable->item(1, 1)->text(), QStringLiteral("文字化けした行 1 (5行目)"));
+        // With what to do about it: the empty file, the line the drill does not write.
+        QVERIFY(window->issuesTable->item(0, 2)->text().contains(QStringLiteral("何も書かれていません")));
+        QVERIFY(window->issuesTable->item(1, 2)->text().contains(QStringLiteral("その行はドリルが書く形ではない")));
     }
 
     void keepsTheReadingsForTheNextOpening()
@@ -242,6 +274,84 @@ private slots:
         QCOMPARE(names(*window->classModel), QStringList({"あきら", "さくら", "たけし"}));
     }
 
+    void showsTheKindsOfMistakes()
+    {
+        // まこと: at level 1 the point three times in the wrong place, a zero left at the end, a
+        // digit wrong; at level 9 the sum twice. たなか ゆう, under two spellings: a zero left at
+        // the end three times at level 1. So まこと's leading kind is the point, and the class's
+        // the zero at the end.
+        const std::filesystem::path folder = pathOf(dir, "kinds");
+        std::filesystem::create_directories(folder);
+        using report_sample::operator+;
+        const auto file = [&](const char* name, const char* pupil, const std::vector<std::string>& lines) {
+            report_sample::writeFile(folder / pathFromUtf8(name),
+                                     report_sample::recordBytes(std::vector<std::string>{headerLine(pupil)} + lines));
+        };
+        file("まこと_1202_1000.REC", "まこと",
+             wrongThenRight(1, "3.6 X 7 =", "25.2", {"252", "2.52", "25.20", "0.252", "26.2"}) +
+                 wrongThenRight(9, "3.5 + 1.3 X 7.2 =", "12.86", {"9.36", "34.56"}));
+        file("たなか ゆう_1202_1000.REC", "たなか ゆう", wrongThenRight(1, "3.6 X 7 =", "25.2", {"25.20", "25.200"}));
+        file("たなか　ゆう_1203_1000.REC", "たなか　ゆう", wrongThenRight(1, "4.2 X 8 =", "33.6", {"33.60"}));
+        window->openFolder(folder);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
+        QCOMPARE(window->classModel->rowCount(), 2);
+
+        // One pupil's wrong answers by kind, the most frequent first and standing out.
+        window->tabs->setCurrentIndex(1);
+        window->pupilChoice->setCurrentText(QStringLiteral("まこと"));
+        const QTableWidget* pupil = window->pupilMistakesTable;
+        QCOMPARE(column(pupil, 0), QStringList({"小数点の位置", "たし算", "終わりの0", "数字のまちがい"}));
+        QCOMPARE(column(pupil, 1), QStringList({"3", "2", "1", "1"}));
+        QCOMPARE(column(pupil, 2), QStringList({"43%", "29%", "14%", "14%"}));
+        QVERIFY(isBold(pupil->item(0, 0)) && !isBold(pupil->item(1, 0)));
+        QVERIFY(pupil->item(1, 3)->text().contains(QStringLiteral("3.5 + 1.3 X 7.2 = → 34.56")));
+        QVERIFY(
+            window->pupilLeadingMistakeLabel->text().startsWith(QStringLiteral("いちばん多いまちがい: 小数点の位置")));
+        // What a kind means shows on pointing at it.
+        QCOMPARE(pupil->item(0, 0)->toolTip(),
+                 QStringLiteral("小数点の位置: ") + qt(report::mistakeExplanation(report::MistakeKind::PointPlace)));
+        QVERIFY(window->pupilSpellingsLabel->text().isEmpty());
+
+        // The filter narrows them: level 9 alone.
+        for (int level = 1; level <= report::kLevels; ++level)
+            window->levelChecks[std::size_t(level)]->setChecked(level == 9);
+        QCOMPARE(column(window->pupilMistakesTable, 0), QStringList({"たし算"}));
+        QVERIFY(window->pupilLeadingMistakeLabel->text().contains(QStringLiteral("たし算 2回 (100%)")));
+        for (int level = 1; level <= report::kLevels; ++level)
+            window->levelChecks[std::size_t(level)]->setChecked(true);
+
+        // A name written two ways is one pupil, with both spellings shown, on the pupil's page
+        // and on pointing at the name in the class table.
+        window->pupilChoice->setCurrentIndex(0); // たなか before まこと
+        const QString spellings = QStringLiteral("名前の書き方: 「たなか ゆう」、「たなか　ゆう」");
+        QCOMPARE(window->pupilSpellingsLabel->text(), spellings);
+        QCOMPARE(column(window->pupilMistakesTable, 1), QStringList({"3"}));
+        QVERIFY(cell(*window->classModel, 0, ClassTableModel::kNameColumn, Qt::ToolTipRole).endsWith(spellings));
+        QVERIFY(!cell(*window->classModel, 1, ClassTableModel::kNameColumn, Qt::ToolTipRole)
+                     .contains(QStringLiteral("書き方")));
+
+        // The class's wrong answers per level, all levels last; the leading kind stands out.
+        window->tabs->setCurrentWidget(window->classMistakesPage);
+        const QTableWidget* table = window->classMistakesTable;
+        QCOMPARE(column(table, 0), QStringList({"レベル1", "レベル9", "全体"}));
+        QCOMPARE(column(table, 1), QStringList({"8", "2", "10"}));
+        QCOMPARE(column(table, 2), QStringList({"終わりの0 50%", "たし算 100%", "終わりの0 40%"}));
+        const int pointPlace = 3, zero = 4, sum = 7; // the kinds' columns, in the order of kAllMistakeKinds
+        QCOMPARE(table->item(0, pointPlace)->text(), QStringLiteral("3"));
+        QCOMPARE(table->item(0, zero)->text(), QStringLiteral("4"));
+        QCOMPARE(table->item(1, sum)->text(), QStringLiteral("2"));
+        QCOMPARE(table->item(1, pointPlace)->text(), QString());
+        QVERIFY(isBold(table->item(0, zero)) && !isBold(table->item(0, pointPlace)));
+        QVERIFY(isBold(table->item(1, sum)));
+        QCOMPARE(table->horizontalHeaderItem(sum)->toolTip(),
+                 QStringLiteral("たし算: ") + qt(report::mistakeExplanation(report::MistakeKind::Sum)));
+
+        // Level 1 left out: the class's table follows.
+        window->levelChecks[1]->setChecked(false);
+        QCOMPARE(column(table, 0), QStringList({"レベル9", "全体"}));
+        QCOMPARE(column(table, 2), QStringList({"たし算 100%", "たし算 100%"}));
+    }
+
     void aFolderThatIsNotThere()
     {
         window->openFolder(pathOf(dir, "records"));
@@ -284,9 +394,20 @@ private slots:
         QCOMPARE(window->atWorkTable->item(0, 6)->text(), QString());
 
         // The line's end comes: the wrong answer counts at the problem on screen.
+        // The class's kinds of mistakes: at level 2 two digits wrong so far.
+        window->tabs->setCurrentWidget(window->classMistakesPage);
+        QCOMPARE(column(window->classMistakesTable, 0), QStringList({"レベル1", "レベル2", "レベル3", "全体"}));
+        QCOMPARE(window->classMistakesTable->item(1, 1)->text(), QStringLiteral("2"));
+        QCOMPARE(window->classMistakesTable->item(1, 3)->text(), QString());
         append(file, wrongLine.substr(9));
         QTRY_COMPARE_WITH_TIMEOUT(window->atWorkTable->item(0, 5)->text(), QStringLiteral("1"), 2000);
         QCOMPARE(window->issuesTable->rowCount(), 2);
+        // The wrong answer counts among the kinds of mistakes at once: 3.36 for 33.6, the point
+        // in the wrong place.
+        QCOMPARE(window->classMistakesTable->item(1, 1)->text(), QStringLiteral("3"));
+        QCOMPARE(window->classMistakesTable->item(1, 3)->text(), QStringLiteral("1"));
+        window->pupilChoice->setCurrentText(QStringLiteral("じろう"));
+        QCOMPARE(column(window->pupilMistakesTable, 0), QStringList({"小数点の位置"}));
 
         // Long on one problem: the pupil stands out, in the tab's title too.
         now = morning + 200;
@@ -300,6 +421,19 @@ private slots:
         const ClassTableModel& model = *window->classModel;
         QCOMPARE(cell(model, 2, ClassTableModel::kFirstLevelColumn + 1),
                  QStringLiteral("1問\n○100%\n△0%\nあきらめ0%\n12秒"));
+
+        // Pupils at work are listed in Japanese order (kana by the syllabary, katakana with
+        // hiragana, kana before kanji), not in the order of their characters' codes.
+        const QStringList atWork = {"中村", "いとう", "佐藤", "アキ", "ひろし"};
+        for (const QString& pupil : atWork)
+            append(pathOf(dir, "records") /
+                       pathFromUtf8((pupil + QStringLiteral("_") + today.toString(QStringLiteral("MMdd")) +
+                                     QStringLiteral("_1019.REC"))
+                                        .toStdString()),
+                   lineBytes(headerLine(pupil.toStdString())) + lineBytes(levelStartLine(1, "10:19:00")) +
+                       lineBytes(answerLine("3.6 X 7 = ", "25.2", true, 5, 5)));
+        QTRY_COMPARE_WITH_TIMEOUT(window->atWorkTable->rowCount(), 5, 2000);
+        QCOMPARE(column(window->atWorkTable, 0), QStringList({"アキ", "いとう", "ひろし", "佐藤", "中村"}));
     }
 
     void theLegendFitsEveryLevel()
@@ -341,6 +475,14 @@ private slots:
         const int last = ClassTableModel::kFirstLevelColumn + report::kLevels - 1;
         QVERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <=
                 window->classView->viewport()->width());
+
+        // Beside a pupil's charts, a problem of level 10 shows whole beside its counts.
+        window->tabs->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        const QTableWidget* missed = window->pupilMissedTable;
+        QVERIFY(missed->fontMetrics().horizontalAdvance(QStringLiteral("0.2 X 5.6 ＋ 3.4 X 5.6 =")) <
+                missed->columnWidth(1));
+        window->tabs->setCurrentIndex(0);
 
         // On a full HD screen the table and the charts grow.
         window->resize(1920, 1040);
