@@ -3,6 +3,9 @@
 #include "ui/look.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <initializer_list>
 
 namespace {
 
@@ -52,22 +55,28 @@ QFont japaneseFont(const char* family, int pixelSize, bool bold)
 
 void installFontSubstitutes()
 {
+    // The windows ask for the Windows Japanese fonts by name. Every Japanese Windows has them;
+    // their English names find them where the system's language is another, Yu and Meiryo stand
+    // in where one has been removed, and last the IPA fonts, of the same widths (half an em for
+    // ASCII in the Gothic, a full em for kana and marks), which are all that other systems have.
+    struct Substitutes {
+        const char* name;
+        std::initializer_list<const char*> windows;
+        const char* ipa;
+    };
+    static const Substitutes table[] = {
+        {"ＭＳ ゴシック", {"MS Gothic", "Yu Gothic"}, "IPAGothic"},
+        {"ＭＳ 明朝", {"MS Mincho", "Yu Mincho"}, "IPAMincho"},
+        {"ＭＳ Ｐ明朝", {"MS PMincho", "Yu Mincho"}, "IPAPMincho"},
+        {"ＭＳ Ｐゴシック", {"MS PGothic", "Meiryo"}, "IPAPGothic"},
+    };
+    for (const Substitutes& font : table) {
+        QStringList substitutes;
 #ifdef Q_OS_WIN
-    // Every Japanese Windows has these fonts; their English names also find them where the
-    // system's language is another, and Yu and Meiryo stand in where one has been removed.
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"),
-                               {QStringLiteral("MS Gothic"), QStringLiteral("Yu Gothic")});
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"), {QStringLiteral("MS Mincho"), QStringLiteral("Yu Mincho")});
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐ明朝"),
-                               {QStringLiteral("MS PMincho"), QStringLiteral("Yu Mincho")});
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                               {QStringLiteral("MS PGothic"), QStringLiteral("Meiryo")});
-#else
-    // The windows ask for the Windows Japanese fonts by name; elsewhere the IPA fonts have the
-    // same widths (half an em for ASCII in the Gothic, a full em for kana and marks).
-    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+        for (const char* name : font.windows)
+            substitutes << QString::fromUtf8(name);
 #endif
+        substitutes << QString::fromUtf8(font.ipa);
+        QFont::insertSubstitutions(QString::fromUtf8(font.name), substitutes);
+    }
 }

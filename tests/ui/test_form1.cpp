@@ -336,17 +336,14 @@ void TestForm1::surfaceTextWidths()
 }
 
 // No text of the window falls back to another font or shows as empty boxes.
-// The families the windows' texts are drawn in: on Windows the Japanese fonts the drill names
-// (under Wine, the IPA fonts under those names), elsewhere the IPA fonts that stand in for them.
-#ifdef _WIN32
-const QString kFamilyStart = QStringLiteral("ＭＳ");
-const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
-const QString kGothic = QStringLiteral("ＭＳ ゴシック");
-#else
-const QString kFamilyStart = QStringLiteral("IPA");
-const QString kMincho = QStringLiteral("IPAPMincho");
-const QString kGothic = QStringLiteral("IPAGothic");
-#endif
+// Whether a family is the Japanese font the drill names or one that stands in for it: on
+// Windows the font itself (under Wine, the IPA fonts under its names), elsewhere the IPA fonts.
+bool isDrillFont(const QString& family, const QString& named)
+{
+    // Qt keeps the substitutes' names in lower case; a family's name has no case that matters.
+    return family.compare(named, Qt::CaseInsensitive) == 0 ||
+           QFont::substitutes(named).contains(family, Qt::CaseInsensitive);
+}
 
 void TestForm1::everyTextHasItsGlyphs()
 {
@@ -355,15 +352,18 @@ void TestForm1::everyTextHasItsGlyphs()
 
     const auto checkFont = [](const QFont& font, const QString& text, const QString& where) {
         const QString family = QFontInfo(font).family();
-        QVERIFY2(family.startsWith(kFamilyStart), qPrintable(where + QStringLiteral(": ") + family));
+        QVERIFY2(isDrillFont(family, font.family()), qPrintable(where + QStringLiteral(": ") + family));
         const QFontMetrics metrics(font);
         for (const char32_t ch : text.toUcs4())
             QVERIFY2(metrics.inFontUcs4(ch),
                      qPrintable(where + QStringLiteral(": no glyph for ") + QString::fromUcs4(&ch, 1)));
     };
 
-    QCOMPARE(QFontInfo(form.font()).family(), kMincho);
-    QCOMPARE(QFontInfo(fontFor(FontRole::Surface)).family(), kGothic);
+    QVERIFY2(isDrillFont(QFontInfo(form.font()).family(), QStringLiteral("ＭＳ Ｐ明朝")),
+             qPrintable(QFontInfo(form.font()).family()));
+    const QFont surface = fontFor(FontRole::Surface);
+    QVERIFY2(isDrillFont(QFontInfo(surface).family(), QStringLiteral("ＭＳ ゴシック")),
+             qPrintable(QFontInfo(surface).family()));
     checkFont(fontFor(FontRole::Surface),
               QStringLiteral("レベル ( )  せいせき：○△×次の計算をしましょう。0123456789.X=+＋"),
               QStringLiteral("surface"));
