@@ -142,7 +142,14 @@ wine_japanese_fonts() {
       for pair in "${pairs[@]}"; do printf '"%s"="%s"\r\n' "${pair%%=*}" "${pair#*=}"; done
       printf '\r\n'
     done
+    # Qt's offscreen platform has a font database of its own, read from the folder that
+    # QT_QPA_FONTDIR names; Wine hands no QT_ variable over, but the user's environment in the
+    # registry reaches every program.
+    printf '[HKEY_CURRENT_USER\\Environment]\r\n"QT_QPA_FONTDIR"="C:\\\\qt-fonts"\r\n\r\n'
   } | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$reg"
+  mkdir -p "$WINEPREFIX/drive_c/qt-fonts"
+  ln -sf /usr/share/fonts/opentype/ipafont-gothic/*.ttf /usr/share/fonts/opentype/ipafont-mincho/*.ttf \
+    "$WINEPREFIX/drive_c/qt-fonts/"
   /usr/lib/wine/wine64 regedit /S "$reg" >/dev/null 2>&1
 }
 

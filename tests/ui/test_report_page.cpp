@@ -52,6 +52,9 @@ class TestReportPage : public QObject {
 private slots:
     void initTestCase()
     {
+#ifdef _WIN32
+        QSKIP("the page is printed by Debian's Chromium, which a Windows build cannot start");
+#endif
         if (QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty())
             QSKIP("chromium is not installed (scripts/test installs it)");
         QVERIFY(dir.isValid());

@@ -17,7 +17,22 @@
 #include <fstream>
 #include <sstream>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 void setUpTestApplication() { setUpApplication(*qApp); }
+
+bool runsUnderWine()
+{
+#ifdef _WIN32
+    // Wine's own system library names its version; Windows' has no such entry.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
 
 DrillFixture::DrillFixture(const std::string& recdrv, bool writeRecdrv)
 {

@@ -17,6 +17,10 @@
 // Sets up the application as the drill does (style, fonts, translations).
 void setUpTestApplication();
 
+// Whether the test runs as a Windows program under Wine, where Qt's offscreen platform draws
+// text through FreeType with Windows' defaults rather than as either system does.
+bool runsUnderWine();
+
 // A main window on a scripted platform in a fresh program folder, started at 10:00:00.
 struct DrillFixture {
     explicit DrillFixture(const std::string& recdrv = {}, bool writeRecdrv = true);
