@@ -106,7 +106,10 @@ QString shareText(std::uint32_t part, std::uint32_t whole)
     return qt(report::percentText(whole ? double(part) / whole : 0));
 }
 
-void fillProblems(QTableWidget* table, const std::vector<report::ProblemCount>& problems)
+// The problems and their counts; the problem's column takes what room is left when asked to
+// (beside a pupil's charts), or the counts stand beside the problems and the room stays free (in a
+// tab of their own, where a stretched column would part a problem from its counts by a screen).
+void fillProblems(QTableWidget* table, const std::vector<report::ProblemCount>& problems, bool problemsStretch)
 {
     table->setRowCount(int(problems.size()));
     for (int row = 0; row < int(problems.size()); ++row) {
@@ -115,7 +118,7 @@ void fillProblems(QTableWidget* table, const std::vector<report::ProblemCount>& 
                {QString::number(p.level), qt(p.text), QString::number(p.missed), QString::number(p.done),
                 shareText(p.missed, p.done)});
     }
-    fitColumns(table, 1);
+    fitColumns(table, problemsStretch ? 1 : -1);
 }
 
 const QStringList kProblemTitles = {qt(report::kLevelTitle), qt(report::kProblemTitle), qt(report::kMissedTitle),
@@ -732,7 +735,7 @@ void ReportWindow::showClassMissed()
     std::vector<report::ProblemCount> all;
     for (const auto& level : report::classMissedMost(files(), filter()))
         all.insert(all.end(), level.begin(), level.end());
-    fillProblems(classMissedTable, all);
+    fillProblems(classMissedTable, all, false);
 }
 
 void ReportWindow::showClassMistakes()
@@ -773,7 +776,7 @@ void ReportWindow::showPupil()
             {qt(report::dateText(set.day)), qt(report::timeText(set.startSecond)), QString::number(set.level), marks});
     }
     fitColumns(setsTable, 3);
-    fillProblems(pupilMissedTable, pupil.missedMost);
+    fillProblems(pupilMissedTable, pupil.missedMost, true);
     fillPupilMistakes(pupilMistakesTable, pupilLeadingMistakeLabel, report::pupilMistakes(files(), name, filter()));
 }
 
