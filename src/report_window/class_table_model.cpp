@@ -75,8 +75,10 @@ QVariant ClassTableModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole: return QBrush(Qt::black);
     case Qt::TextAlignmentRole: return int(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ToolTipRole:
+        // The cell's figures whole, for a column too narrow for them.
         return qt(report::pupilTitle(row.name)) + QStringLiteral(" ") +
-               qt(report::levelTitle(column - kFirstLevelColumn + 1));
+               qt(report::levelTitle(column - kFirstLevelColumn + 1)) +
+               (figures.done ? QStringLiteral("\n") + qt(report::levelFiguresText(figures)) : QString());
     case kShareBandRole:
         return figures.done ? QVariant(qulonglong(bandIndex(report::shareBand(figures.rightFirstShare()))))
                             : QVariant();

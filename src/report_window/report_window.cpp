@@ -106,6 +106,14 @@ QString shareText(std::uint32_t part, std::uint32_t whole)
     return qt(report::percentText(whole ? double(part) / whole : 0));
 }
 
+// A line of explanation, wrapped to the window's width so that it never holds the window wider.
+QLabel* wrappingLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
 // The problems and their counts; the problem's column takes what room is left when asked to
 // (beside a pupil's charts), or the counts stand beside the problems and the room stays free (in a
 // tab of their own, where a stretched column would part a problem from its counts by a screen).
@@ -412,9 +420,9 @@ void ReportWindow::buildControls()
                               fontMetrics().horizontalAdvance(QStringLiteral("2024/12/31")) + 16);
     classView->verticalHeader()->setDefaultSectionSize(5 * fontMetrics().height() + 6); // levelFiguresText's lines
     classLayout->addWidget(classView, 1);
-    classLayout->addWidget(new QLabel(qt(report::levelFiguresLegend()) +
-                                          QStringLiteral("名前をダブルクリックすると、その児童のページを開きます。"),
-                                      classPage));
+    classLayout->addWidget(wrappingLabel(qt(report::levelFiguresLegend()) +
+                                             QStringLiteral("名前をダブルクリックすると、その児童のページを開きます。"),
+                                         classPage));
     tabs->addTab(classPage, QStringLiteral("クラス"));
 
     // One pupil: the charts take the room the window gives, the lists beside them.
@@ -481,7 +489,7 @@ void ReportWindow::buildControls()
     atWorkTable->setFont(large);
     atWorkTable->verticalHeader()->setDefaultSectionSize(QFontMetrics(large).height() + 10);
     atWorkLayout->addWidget(atWorkTable, 1);
-    atWorkLayout->addWidget(new QLabel(
+    atWorkLayout->addWidget(wrappingLabel(
         QStringLiteral("記録が書かれると、すぐにここに出ます。先生へ「！」: 2問つづけてあきらめ(×のあとに×)、"
                        "またはこの問題にクラスのふつう(このレベルの秒数の中央値)の%1倍より長く、%2秒より長い。")
             .arg(report::kLongFactor)

@@ -148,6 +148,11 @@ private slots:
         QCOMPARE(cell(model, 1, level1), QStringLiteral("5問\n○20%\n△40%\nあきらめ40%\n20秒"));
         QCOMPARE(cell(model, 2, level3), QStringLiteral("3問\n○67%\n△33%\nあきらめ0%\n10秒"));
         QCOMPARE(cell(model, 2, level1), QString());
+        // Pointing at a cell shows whose and which it is, with its figures whole where the column
+        // is too narrow for them.
+        QCOMPARE(cell(model, 2, level3, Qt::ToolTipRole),
+                 QStringLiteral("たけし レベル3\n3問\n○67%\n△33%\nあきらめ0%\n10秒"));
+        QCOMPARE(cell(model, 2, level1, Qt::ToolTipRole), QStringLiteral("たけし レベル1"));
         // Cells wear the colour of their share right at the first try.
         QCOMPARE(cell(model, 0, level1, Qt::BackgroundRole), hex(report::shareBand(0.8).colour));
         QCOMPARE(cell(model, 1, level1, Qt::BackgroundRole), hex(report::shareBand(0.2).colour));
@@ -468,8 +473,12 @@ private slots:
     {
         window->openFolder(pathOf(dir, "records"));
         QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
-        // At the first size, every column of the class table shows, with no scroll bar.
+        // The window fits a screen 1024 pixels wide: no text of it holds it wider.
         QCoreApplication::processEvents();
+        QVERIFY2(window->minimumSizeHint().width() <= 1024,
+                 qPrintable(QString::number(window->minimumSizeHint().width())));
+        QVERIFY2(window->width() <= 1024, qPrintable(QString::number(window->width())));
+        // At the first size, every column of the class table shows, with no scroll bar.
         QVERIFY(!window->classView->horizontalScrollBar()->isVisible());
         QHeaderView* header = window->classView->horizontalHeader();
         const int last = ClassTableModel::kFirstLevelColumn + report::kLevels - 1;
@@ -501,6 +510,9 @@ private slots:
             QVERIFY(table->fontMetrics().horizontalAdvance(table->item(row, 1)->text()) < table->columnWidth(1));
         for (const int column : {0, 2, 3})
             QVERIFY(table->columnWidth(column) < 200);
+        // The counts stand beside their problems, not a screen away.
+        QHeaderView* problemsHeader = table->horizontalHeader();
+        QVERIFY(problemsHeader->sectionViewportPosition(4) + problemsHeader->sectionSize(4) < 800);
     }
 
 private:
