@@ -193,7 +193,8 @@ std::string pupilMistakesHtml(const PupilMistakes& mistakes)
     if (all.total() == 0)
         return element("p", "まちがえた答えはありません。") + "\n";
     std::string html = "<table>\n<thead><tr>" + element("th", kMistakesTitle) + element("th", "回数") +
-                       element("th", "割合") + element("th", "例(問題 → 答え)") + "</tr></thead>\n<tbody>\n";
+                       element("th", std::string(kShareTitle)) + element("th", "例(問題 → 答え)") +
+                       "</tr></thead>\n<tbody>\n";
     std::vector<MistakeKind> kinds(kAllMistakeKinds.begin(), kAllMistakeKinds.end());
     std::stable_sort(kinds.begin(), kinds.end(), [&](MistakeKind a, MistakeKind b) { return all.of(a) > all.of(b); });
     for (const MistakeKind kind : kinds) {
@@ -234,7 +235,8 @@ std::string pupilSection(const PupilReport& report, const PupilMistakes& mistake
     html += "</tbody></table>\n" + moreNote(report.sets.size(), kSetsPrinted, " セット") + "</div>\n<div>";
     html += element("h3", "まちがいの種類") + "\n" + pupilMistakesHtml(mistakes);
     if (!report.missedMost.empty())
-        html += element("h3", "まちがいの多い問題") + "\n" + problemTable(report.missedMost, true, kMissedPrinted);
+        html +=
+            element("h3", std::string(kMissedMostTitle)) + "\n" + problemTable(report.missedMost, true, kMissedPrinted);
     return html + "</div>\n</div>\n</section>\n";
 }
 
@@ -274,7 +276,7 @@ std::string reportPage(const std::vector<FolderFile>& files, const Filter& filte
     html += "<div class=\"keep\">" + element("h2", "クラスのまちがいの種類") + "\n" +
             mistakesByLevelHtml(classMistakes(files, filter)) + mistakeDefinitionsHtml() + "</div>\n";
     const auto missed = classMissedMost(files, filter);
-    html += element("h2", "クラスでまちがいの多い問題") + "\n";
+    html += element("h2", "クラスで" + std::string(kMissedMostTitle)) + "\n";
     bool anyMissed = false;
     for (int level = 1; level <= kLevels; ++level) {
         const auto& problems = missed[static_cast<std::size_t>(level)];

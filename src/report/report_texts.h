@@ -36,6 +36,8 @@ inline constexpr std::string_view kMissedTitle = "まちがえた回数";
 inline constexpr std::string_view kShownTitle = "出た回数";
 inline constexpr std::string_view kUnfinishedText = "途中";
 inline constexpr std::string_view kMistakesTitle = "まちがいの種類";
+inline constexpr std::string_view kShareTitle = "割合";
+inline constexpr std::string_view kMissedMostTitle = "まちがいの多い問題";
 inline constexpr std::string_view kNoName = "(名前なし)";
 
 std::string levelTitle(int level);           // "レベル3"

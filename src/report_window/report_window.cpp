@@ -130,7 +130,7 @@ void fillProblems(QTableWidget* table, const std::vector<report::ProblemCount>& 
 }
 
 const QStringList kProblemTitles = {qt(report::kLevelTitle), qt(report::kProblemTitle), qt(report::kMissedTitle),
-                                    qt(report::kShownTitle), QStringLiteral("割合")};
+                                    qt(report::kShownTitle), qt(report::kShareTitle)};
 const QList<int> kProblemNumbers = {0, 2, 3, 4};
 
 // The kinds of mistakes: what each means shows on pointing at its name, and the kind that leads
@@ -153,7 +153,7 @@ void standOut(QTableWidgetItem* item)
 
 // A pupil's wrong answers, the most frequent kind first: how many, what share, and the latest
 // examples; the label names the leading kind and says what it means.
-const QStringList kPupilMistakeTitles = {qt(report::kMistakesTitle), QStringLiteral("回数"), QStringLiteral("割合"),
+const QStringList kPupilMistakeTitles = {qt(report::kMistakesTitle), QStringLiteral("回数"), qt(report::kShareTitle),
                                          QStringLiteral("例(問題 → 答え)")};
 const QList<int> kPupilMistakeNumbers = {1, 2};
 
@@ -467,7 +467,7 @@ void ReportWindow::buildControls()
     listsLayout->addWidget(new QLabel(qt(report::kMistakesTitle), lists));
     listsLayout->addWidget(pupilLeadingMistakeLabel);
     listsLayout->addWidget(pupilMistakesTable, 1);
-    listsLayout->addWidget(new QLabel(QStringLiteral("まちがいの多い問題"), lists));
+    listsLayout->addWidget(new QLabel(qt(report::kMissedMostTitle), lists));
     listsLayout->addWidget(pupilMissedTable, 1);
     pupilSplit->addWidget(charts);
     pupilSplit->addWidget(lists);
@@ -498,7 +498,7 @@ void ReportWindow::buildControls()
     tabs->addTab(atWorkPage, QStringLiteral("いま取り組み中"));
 
     classMissedTable = newTable(kProblemTitles, kProblemNumbers, tabs);
-    tabs->addTab(classMissedTable, QStringLiteral("まちがいの多い問題"));
+    tabs->addTab(classMissedTable, qt(report::kMissedMostTitle));
 
     // The class's kinds of mistakes, and what each kind means.
     classMistakesPage = new QWidget(tabs);
