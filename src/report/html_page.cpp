@@ -193,8 +193,7 @@ std::string pupilMistakesHtml(const PupilMistakes& mistakes)
     if (all.total() == 0)
         return element("p", "まちがえた答えはありません。") + "\n";
     std::string html = "<table>\n<thead><tr>" + element("th", kMistakesTitle) + element("th", "回数") +
-                       element("th", std::string(kShareTitle)) + element("th", "例(問題 → 答え)") +
-                       "</tr></thead>\n<tbody>\n";
+                       element("th", kShareTitle) + element("th", "例(問題 → 答え)") + "</tr></thead>\n<tbody>\n";
     std::vector<MistakeKind> kinds(kAllMistakeKinds.begin(), kAllMistakeKinds.end());
     std::stable_sort(kinds.begin(), kinds.end(), [&](MistakeKind a, MistakeKind b) { return all.of(a) > all.of(b); });
     for (const MistakeKind kind : kinds) {
@@ -233,10 +232,9 @@ std::string pupilSection(const PupilReport& report, const PupilMistakes& mistake
                 element("td", std::to_string(set.level), "class=\"number\"") + element("td", marks) + "</tr>\n";
     }
     html += "</tbody></table>\n" + moreNote(report.sets.size(), kSetsPrinted, " セット") + "</div>\n<div>";
-    html += element("h3", "まちがいの種類") + "\n" + pupilMistakesHtml(mistakes);
+    html += element("h3", kMistakesTitle) + "\n" + pupilMistakesHtml(mistakes);
     if (!report.missedMost.empty())
-        html +=
-            element("h3", std::string(kMissedMostTitle)) + "\n" + problemTable(report.missedMost, true, kMissedPrinted);
+        html += element("h3", kMissedMostTitle) + "\n" + problemTable(report.missedMost, true, kMissedPrinted);
     return html + "</div>\n</div>\n</section>\n";
 }
 
@@ -273,7 +271,7 @@ std::string reportPage(const std::vector<FolderFile>& files, const Filter& filte
 
     html += "<section class=\"class\">\n" + element("h2", "クラス") + "\n" +
             classTableHtml(classTable(files, filter, order));
-    html += "<div class=\"keep\">" + element("h2", "クラスのまちがいの種類") + "\n" +
+    html += "<div class=\"keep\">" + element("h2", "クラスの" + std::string(kMistakesTitle)) + "\n" +
             mistakesByLevelHtml(classMistakes(files, filter)) + mistakeDefinitionsHtml() + "</div>\n";
     const auto missed = classMissedMost(files, filter);
     html += element("h2", "クラスで" + std::string(kMissedMostTitle)) + "\n";

@@ -33,8 +33,9 @@ constexpr QSize kClientSize{kLayoutWidth, kLayoutHeight};
 enum class FontRole { Window, Surface, Title, ViewRecords, Large, Medium, MediumGothic, Small };
 QFont fontFor(FontRole role);
 
-// A font asked for by its Windows Japanese name, in pixels of a 96-dpi screen. Where the name
-// has a substitute (Linux), the substitute is asked for directly, which spares font matching.
+// A font asked for by its Windows Japanese name, in pixels of a 96-dpi screen. On Windows the
+// name itself is asked for, its substitutes standing in where it is missing; elsewhere the first
+// substitute is asked for directly, which spares font matching.
 QFont japaneseFont(const char* family, int pixelSize, bool bold = false);
 // Maps the Windows Japanese names to fonts of the same widths where those are missing.
 void installFontSubstitutes();
