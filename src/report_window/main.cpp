@@ -95,6 +95,8 @@ int main(int argc, char* argv[])
     setUpJapanese(app);
     ReportWindow window(cacheFolder());
     window.show();
+    if (!commandLine->folder)
+        logUnreadableSettings(loadSettings(programFolder(), installedPlacesOf(programFolder())).unreadable);
     window.openFolder(commandLine->folder
                           ? std::optional(pathFromUtf8(*commandLine->folder))
                           : report::defaultRecordFolder(programFolder(), installedPlacesOf(programFolder())));
