@@ -36,14 +36,18 @@ void addFilesOf(std::vector<SettingsPlace>& places, const std::filesystem::path&
     places.push_back(filePlace(folder, kSettingsFileName, foldersInHome));
 }
 
-// What a settings file sets: RECDRV.DAT its lines, miruteka.ini its scale.
+// What a settings file sets: RECDRV.DAT its folders, miruteka.ini its scale. A RECDRV.DAT with a
+// first line sets both folders, a missing second line meaning no copies, so that the copies of a
+// class's records never go where another file says; an empty one sets nothing.
 SettingsValues valuesOf(const SettingsPlace& place, std::string_view bytes)
 {
     SettingsValues values;
     if (place.mayHoldFolders) {
         RecordConfigLines lines = recordConfigLines(bytes);
-        values.recordFolder = std::move(lines.recordFolder);
-        values.copyFolder = std::move(lines.copyFolder);
+        if (lines.recordFolder) {
+            values.recordFolder = std::move(lines.recordFolder);
+            values.copyFolder = std::move(lines.copyFolder).value_or(std::string());
+        }
     }
     if (place.mayHoldScale)
         values.scale = iniValue(bytes, "scale");

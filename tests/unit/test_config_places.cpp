@@ -71,8 +71,8 @@ TEST(ChooseSettings, EachSettingFromTheFirstPlaceThatSetsIt)
          "/mnt/copies/",
          {},
          {}},
-        {"the administrator's folder over the user's, the user's copies where the administrator sets none",
-         {file("/etc/miruteka/RECDRV.DAT", State::Read, {"/srv/class/", {}, {}}),
+        {"the policy's folder over the user's, the user's copies where the policy sets none",
+         {place("HKLM\\SOFTWARE\\Policies\\Miruteka", State::Read, {"/srv/class/", {}, {}}),
           file("/u/RECDRV.DAT", State::Read, {"/home/u/elsewhere/", "/home/u/copies/", {}})},
          true,
          "/srv/class/",
@@ -149,7 +149,7 @@ TEST(ChooseSettings, EachSettingFromTheFirstPlaceThatSetsIt)
          {},
          {}},
         {"but it is, for a copy folder that none above set",
-         {file("/etc/miruteka/RECDRV.DAT", State::Read, {"/srv/class/", {}, {}}),
+         {place("HKLM\\SOFTWARE\\Policies\\Miruteka", State::Read, {"/srv/class/", {}, {}}),
           file("/u/RECDRV.DAT", State::Unreadable)},
          true,
          "A:\\",
@@ -209,8 +209,9 @@ TEST(SettingsPlaces, TheAdministratorsPlacesComeBeforeTheUsers)
                                         "/home/u/.config/miruteka/miruteka.ini (home)"}));
 }
 
-// The files as they are read: RECDRV.DAT's lines, miruteka.ini's scale, and a file that cannot be
-// read stopping what it may set.
+// The files as they are read: RECDRV.DAT's lines, a first line setting both folders (the copies
+// of a class's records never go where a pupil's own file says), miruteka.ini's scale, and a file
+// that cannot be read stopping what it may set.
 TEST(SettingsPlaces, FilesAreReadInTheirOwnForms)
 {
 #ifdef _WIN32
@@ -228,10 +229,15 @@ TEST(SettingsPlaces, FilesAreReadInTheirOwnForms)
     };
     ChosenSettings chosen = findSettings("/usr/bin", installed, read);
     EXPECT_EQ(chosen.records.recordDrive, "/srv/class/");
-    EXPECT_EQ(chosen.records.copyFolder, "/home/u/copies/");
+    EXPECT_EQ(chosen.records.copyFolder, "");
     EXPECT_EQ(chosen.scale, "1.5");
     EXPECT_EQ(chosen.scaleFrom, "/etc/miruteka/miruteka.ini");
     EXPECT_TRUE(chosen.unreadable.empty());
+
+    files["/etc/miruteka/RECDRV.DAT"] = {"", {}};
+    chosen = findSettings("/usr/bin", installed, read);
+    EXPECT_EQ(chosen.records.recordDrive, "/home/u/mine/");
+    EXPECT_EQ(chosen.records.copyFolder, "/home/u/copies/");
 
     files["/usr/bin/miruteka.ini"] = {std::nullopt, std::make_error_code(std::errc::permission_denied)};
     chosen = findSettings("/usr/bin", installed, read);
