@@ -4,8 +4,11 @@
 
 #include "platform/beeper.h"
 #include "platform/random.h"
+#include "platform/record_writer.h"
 #include "records/config_places.h"
 
+#include <QMessageBox>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -34,6 +37,21 @@ public:
     // Modal message boxes titled with the application's title.
     virtual void showMessage(const QString& text) = 0; // OK only
     virtual bool askYesNo(const QString& text) = 0;    // true when the answer is Yes
+    // The same, centred over an area of the screen: the lane whose pupil the message is for.
+    virtual void showMessageOver(const QRect& area, const QString& text)
+    {
+        (void)area;
+        showMessage(text);
+    }
+    virtual bool askYesNoOver(const QRect& area, const QString& text)
+    {
+        (void)area;
+        return askYesNo(text);
+    }
+
+    // How long a lane's record write may take before the lane shows that it waits, and says
+    // that its folder does not answer.
+    virtual RecordWriter::Timing recordWriteTiming() { return {}; }
 
     virtual void beep() = 0;
 
@@ -65,6 +83,8 @@ public:
     RandomSource& random() override { return random_; }
     void showMessage(const QString& text) override;
     bool askYesNo(const QString& text) override;
+    void showMessageOver(const QRect& area, const QString& text) override;
+    bool askYesNoOver(const QRect& area, const QString& text) override;
     void beep() override; // posts to the beeper: never waits for the sound
     const Beeper& beeper() const { return beeper_; }
     std::filesystem::path programFolder() override;
@@ -75,6 +95,8 @@ protected:
     void sleepTillNextSecond() override;
 
 private:
+    int runMessageBox(const QString& text, QMessageBox::StandardButtons buttons, const QRect& area);
+
     SeededRandom random_;
     QWidget* dialogParent_ = nullptr;
     Beeper beeper_;

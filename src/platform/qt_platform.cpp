@@ -38,17 +38,32 @@ QString shownText(QString text)
 
 } // namespace
 
-void QtPlatform::showMessage(const QString& text)
+// Runs a message box, centred over the area when there is one (else where Qt puts it: over its
+// parent, the window).
+int QtPlatform::runMessageBox(const QString& text, QMessageBox::StandardButtons buttons, const QRect& area)
 {
-    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, shownText(text), QMessageBox::Ok, dialogParent_);
-    box.exec();
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, shownText(text), buttons, dialogParent_);
+    if (area.isValid()) {
+        // Shown first, so that its size is known; modal from the start all the same.
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        box.move(area.center() - box.frameGeometry().center() + box.pos());
+    }
+    return box.exec();
 }
+
+void QtPlatform::showMessage(const QString& text) { runMessageBox(text, QMessageBox::Ok, {}); }
 
 bool QtPlatform::askYesNo(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, shownText(text), QMessageBox::Yes | QMessageBox::No,
-                    dialogParent_);
-    return box.exec() == QMessageBox::Yes;
+    return runMessageBox(text, QMessageBox::Yes | QMessageBox::No, {}) == QMessageBox::Yes;
+}
+
+void QtPlatform::showMessageOver(const QRect& area, const QString& text) { runMessageBox(text, QMessageBox::Ok, area); }
+
+bool QtPlatform::askYesNoOver(const QRect& area, const QString& text)
+{
+    return runMessageBox(text, QMessageBox::Yes | QMessageBox::No, area) == QMessageBox::Yes;
 }
 
 void QtPlatform::beep() { beeper_.post(); }

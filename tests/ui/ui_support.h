@@ -133,6 +133,9 @@ public:
     RandomSource& random() override { return inner_.random(); }
     void showMessage(const QString& text) override { inner_.showMessage(text); }
     bool askYesNo(const QString& text) override { return inner_.askYesNo(text); }
+    void showMessageOver(const QRect& area, const QString& text) override { inner_.showMessageOver(area, text); }
+    bool askYesNoOver(const QRect& area, const QString& text) override { return inner_.askYesNoOver(area, text); }
+    RecordWriter::Timing recordWriteTiming() override { return inner_.recordWriteTiming(); }
     void beep() override { inner_.beep(); }
     std::filesystem::path programFolder() override { return inner_.programFolder(); }
     void quit() override { inner_.quit(); }
