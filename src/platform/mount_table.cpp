@@ -12,7 +12,7 @@
 
 namespace {
 
-std::optional<std::string> fileText(const char* file)
+std::optional<std::string> fileText(const std::filesystem::path& file)
 {
     std::ifstream stream(file, std::ios::binary);
     if (!stream)
@@ -22,13 +22,15 @@ std::optional<std::string> fileText(const char* file)
 
 } // namespace
 
-std::optional<std::filesystem::path> emptyMountPointOf(const std::filesystem::path& folder)
+std::optional<std::filesystem::path> emptyMountPointOf(const std::filesystem::path& folder,
+                                                       const std::filesystem::path& fstabFile)
 {
 #ifdef _WIN32
     (void)folder;
+    (void)fstabFile;
     return std::nullopt;
 #else
-    const auto fstab = fileText("/etc/fstab");
+    const auto fstab = fileText(fstabFile);
     if (!fstab)
         return std::nullopt; // no table of file systems: nothing is meant to be mounted
     const auto mountinfo = fileText("/proc/self/mountinfo");

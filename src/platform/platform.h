@@ -52,6 +52,9 @@ public:
     // How long a lane's record write may take before the lane shows that it waits, and says
     // that its folder does not answer.
     virtual RecordWriter::Timing recordWriteTiming() { return {}; }
+    // The mount point a folder lies in when the system names it and nothing is mounted there
+    // now (see mount_table.h). Called on a record writer's thread.
+    virtual std::optional<std::filesystem::path> emptyMountPointOf(const std::filesystem::path& folder) = 0;
 
     virtual void beep() = 0;
 
@@ -89,6 +92,7 @@ public:
     const Beeper& beeper() const { return beeper_; }
     std::filesystem::path programFolder() override;
     std::optional<InstalledPlaces> installedPlaces() override;
+    std::optional<std::filesystem::path> emptyMountPointOf(const std::filesystem::path& folder) override;
     void quit() override;
 
 protected:

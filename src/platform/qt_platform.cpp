@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/mount_table.h"
 #include "platform/platform.h"
 #include "platform/system_sound.h"
 
@@ -71,6 +72,11 @@ void QtPlatform::beep() { beeper_.post(); }
 std::filesystem::path QtPlatform::programFolder()
 {
     return std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String());
+}
+
+std::optional<std::filesystem::path> QtPlatform::emptyMountPointOf(const std::filesystem::path& folder)
+{
+    return ::emptyMountPointOf(folder);
 }
 
 void QtPlatform::quit() { QCoreApplication::exit(0); }

@@ -58,6 +58,11 @@ public:
     RecordWriter::Timing recordWriteTiming() override { return writeTiming; }
     RecordWriter::Timing writeTiming{std::chrono::hours(1)};
 
+    // Mount points as a table of file systems in a file of the test's says, if any, and as this
+    // system has them mounted.
+    std::optional<std::filesystem::path> emptyMountPointOf(const std::filesystem::path& folder) override;
+    std::optional<std::filesystem::path> fstab;
+
     void beep() override { ++beeps; }
     int beeps = 0;
     int pauses = 0;

@@ -136,6 +136,10 @@ public:
     void showMessageOver(const QRect& area, const QString& text) override { inner_.showMessageOver(area, text); }
     bool askYesNoOver(const QRect& area, const QString& text) override { return inner_.askYesNoOver(area, text); }
     RecordWriter::Timing recordWriteTiming() override { return inner_.recordWriteTiming(); }
+    std::optional<std::filesystem::path> emptyMountPointOf(const std::filesystem::path& folder) override
+    {
+        return inner_.emptyMountPointOf(folder);
+    }
     void beep() override { inner_.beep(); }
     std::filesystem::path programFolder() override { return inner_.programFolder(); }
     void quit() override { inner_.quit(); }
