@@ -3,6 +3,7 @@
 #include "platform/installed_places.h"
 
 #include "platform/platform.h"
+#include "platform/settings_log.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -58,8 +59,8 @@ std::optional<InstalledPlaces> installedPlacesOf(const std::filesystem::path& pr
     const std::optional<std::filesystem::path> programData = knownFolder(FOLDERID_ProgramData);
     const std::optional<std::filesystem::path> documents = knownFolder(FOLDERID_Documents);
     if (!appData || !programData || !documents) {
-        qWarning("The user's application data, the computer's or the documents folder is unknown: the "
-                 "drill keeps the rules of a copied drill");
+        qCWarning(lcSettings, "The user's application data, the computer's or the documents folder is unknown: "
+                              "the drill keeps the rules of a copied drill");
         return std::nullopt;
     }
     return InstalledPlaces{*appData / MIRUTEKA_CONFIG_FOLDER, *programData / MIRUTEKA_CONFIG_FOLDER, *documents};

@@ -9,6 +9,33 @@
 
 namespace report {
 
+namespace {
+
+auto placeOf(const std::vector<FolderFile>& files, std::string_view name)
+{
+    return std::lower_bound(files.begin(), files.end(), name,
+                            [](const FolderFile& file, std::string_view n) { return file.name < n; });
+}
+
+} // namespace
+
+const FolderFile* fileNamed(const std::vector<FolderFile>& files, std::string_view name)
+{
+    const auto at = placeOf(files, name);
+    return at != files.end() && at->name == name ? &*at : nullptr;
+}
+
+bool putFile(std::vector<FolderFile>& files, FolderFile file)
+{
+    const auto at = files.begin() + (placeOf(files, file.name) - files.cbegin());
+    if (at != files.end() && at->name == file.name) {
+        *at = std::move(file);
+        return false;
+    }
+    files.insert(at, std::move(file));
+    return true;
+}
+
 bool canStillGrow(const RecordFile& reading, std::int32_t today)
 {
     return reading.sets.empty() || reading.sets.back().day >= today - 1;
@@ -78,15 +105,15 @@ Alert alertFor(const LaneAtWork& lane, std::int64_t seconds, std::optional<doubl
     return Alert::None;
 }
 
-std::array<std::optional<double>, 11> classMedianSeconds(const std::vector<const RecordFile*>& files)
+LevelMedians classMedianSeconds(const std::vector<const RecordFile*>& files)
 {
-    std::array<std::vector<std::int32_t>, 11> seconds;
+    std::array<std::vector<std::int32_t>, kLevels + 1> seconds;
     for (const RecordFile* file : files)
         for (const SetEntry& set : file->sets)
             for (const ProblemEntry& problem : file->problemsOf(set))
                 if (problem.outcome != Mark::Unfinished)
                     seconds[set.level].push_back(problem.seconds);
-    std::array<std::optional<double>, 11> medians;
+    LevelMedians medians;
     for (std::size_t level = 1; level < medians.size(); ++level)
         if (seconds[level].size() >= kFewestForMedian)
             medians[level] = median(seconds[level]);
@@ -94,7 +121,7 @@ std::array<std::optional<double>, 11> classMedianSeconds(const std::vector<const
 }
 
 std::vector<PupilAtWork> pupilsAtWork(const std::vector<LaneAtWork>& lanes, std::int64_t now,
-                                      const std::array<std::optional<double>, 11>& classMedians)
+                                      const LevelMedians& classMedians)
 {
     std::vector<const LaneAtWork*> latest;
     for (const LaneAtWork& lane : lanes) {

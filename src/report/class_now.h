@@ -5,6 +5,7 @@
 // The class while it works: following a folder of record files as the drill writes them, who is
 // working now, and who needs the teacher.
 
+#include "report/figures.h"
 #include "report/folder_reading.h"
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace report {
@@ -44,6 +46,12 @@ private:
     std::map<std::string, std::uint64_t> growing_;
     std::optional<std::filesystem::file_time_type> folderTime_;
 };
+
+// The file of that name among files sorted by name; nothing when it is not there.
+const FolderFile* fileNamed(const std::vector<FolderFile>& files, std::string_view name);
+// Puts a file read anew in its place among files sorted by name: instead of the one of its name,
+// or as a new one. True when it is new.
+bool putFile(std::vector<FolderFile>& files, FolderFile file);
 
 // Whether a file can still grow, by its reading: it has no set yet, or its last set started on
 // the day before today or later.
@@ -85,11 +93,12 @@ Alert alertFor(const LaneAtWork& lane, std::int64_t seconds, std::optional<doubl
 
 // The class's median seconds per problem at each level ([1] to [10]), over the problems done in
 // the files given (those of the class now); nothing where fewer than kFewestForMedian.
-std::array<std::optional<double>, 11> classMedianSeconds(const std::vector<const RecordFile*>& files);
+using LevelMedians = std::array<std::optional<double>, kLevels + 1>;
+LevelMedians classMedianSeconds(const std::vector<const RecordFile*>& files);
 
 // The pupils at work at now (seconds since 1970-01-01 on the local clock), by name; of one
 // pupil's several lanes, the latest.
 std::vector<PupilAtWork> pupilsAtWork(const std::vector<LaneAtWork>& lanes, std::int64_t now,
-                                      const std::array<std::optional<double>, 11>& classMedians);
+                                      const LevelMedians& classMedians);
 
 } // namespace report

@@ -44,6 +44,18 @@ std::string timeText(std::int32_t second)
 
 std::string percentText(double share) { return std::to_string(static_cast<long>(std::floor(share * 100 + 0.5))) + "%"; }
 
+std::string shareText(std::uint32_t part, std::uint32_t whole) { return percentText(whole ? double(part) / whole : 0); }
+
+std::string alertText(Alert alert, std::int64_t longSeconds)
+{
+    switch (alert) {
+    case Alert::GivenUpTwice: return "！ 2問つづけてあきらめ";
+    case Alert::LongOnProblem: return "！ この問題に" + std::to_string(longSeconds) + "秒より長い";
+    case Alert::None: break;
+    }
+    return {};
+}
+
 std::string decimalText(double value)
 {
     const long tenths = static_cast<long>(std::floor(value * 10 + 0.5));

@@ -5,6 +5,7 @@
 #include "report/class_now.h"
 #include "report/figures.h"
 #include "report/folder_reading.h"
+#include "report_window/shown_figures.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -21,26 +22,27 @@
 #include <string>
 #include <vector>
 
-class ChartView;
-class ClassTableModel;
+class AtWorkPage;
+class ClassMissedPage;
+class ClassMistakesPage;
+class ClassPage;
+class PupilPage;
+class UnreadPage;
 class QFileSystemWatcher;
 class QTimer;
 class QCheckBox;
-class QComboBox;
 class QDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTableView;
-class QTableWidget;
 class QTabWidget;
 class QThread;
 
-// The teacher's report: the class, one pupil, the problems, and what could not be read, for a
-// folder of record files, with a filter by dates and levels and the exports. The folder is read
-// on worker threads while the window shows the progress and can cancel. Once read, the window
-// follows the folder: what the drill writes shows within a second or two, and the pupils at work
-// show with who needs the teacher.
+// The teacher's report for a folder of record files: a page for the class, one pupil, who is
+// working now, the problems missed most, the kinds of mistakes, and what could not be read, with
+// a filter by dates and levels and the exports. The window reads the folder on worker threads
+// while it shows the progress and can cancel; once read, it follows the folder, so that what
+// the drill writes shows within a second or two.
 class ReportWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -52,7 +54,7 @@ public:
     // drill's record folder does not exist here, and the window says so.
     void openFolder(const std::optional<std::filesystem::path>& folder);
     bool reading() const { return busy_; }
-    const std::vector<report::FolderFile>& files() const;
+    const std::vector<report::FolderFile>& files() const { return shown_.files(); }
     report::Filter filter() const;
     // Looks for new and grown record files now, as the window does every second and whenever the
     // system tells of a change; shows what changed.
@@ -73,23 +75,12 @@ public:
     QPushButton* htmlButton = nullptr;
     QPushButton* xlsxButton = nullptr;
     QTabWidget* tabs = nullptr;
-    QComboBox* sortFigureChoice = nullptr;
-    QTableView* classView = nullptr;
-    ClassTableModel* classModel = nullptr;
-    QComboBox* pupilChoice = nullptr;
-    QLabel* pupilSpellingsLabel = nullptr; // the spellings seen of the pupil's name, when more than one
-    ChartView* shareChart = nullptr;
-    ChartView* secondsChart = nullptr;
-    QTableWidget* setsTable = nullptr;
-    QLabel* pupilLeadingMistakeLabel = nullptr; // the kind of mistake the pupil makes most
-    QTableWidget* pupilMistakesTable = nullptr; // the pupil's wrong answers by kind
-    QTableWidget* pupilMissedTable = nullptr;
-    QTableWidget* classMissedTable = nullptr;
-    QTableWidget* classMistakesTable = nullptr; // the class's wrong answers by level and kind
-    QWidget* classMistakesPage = nullptr;
-    QTableWidget* issuesTable = nullptr;
-    QTableWidget* atWorkTable = nullptr; // the pupils at work now
-    QWidget* atWorkPage = nullptr;
+    ClassPage* classPage = nullptr;
+    PupilPage* pupilPage = nullptr;
+    AtWorkPage* atWorkPage = nullptr;
+    ClassMissedPage* classMissedPage = nullptr;
+    ClassMistakesPage* classMistakesPage = nullptr;
+    UnreadPage* unreadPage = nullptr;
     QLabel* statusLabel = nullptr;
     QProgressBar* progressBar = nullptr;
     QPushButton* cancelButton = nullptr;
@@ -97,7 +88,7 @@ public:
 signals:
     // The reading of a folder ended: read, cancelled, or the folder could not be listed.
     void readingFinished();
-    // Files that the drill wrote to while the window was open were read, and every view shows them.
+    // Files that the drill wrote to while the window was open were read, and every page shows them.
     void followedChanges();
 
 protected:
@@ -110,14 +101,8 @@ private:
     void stopReading();
     void setBusy(bool busy);
     void showFigures();
-    void showPupil();
-    void showClassMissed();
-    void showClassMistakes();
-    void showIssues();
-    void showStatus();
     void followFolder();
     void stopFollowing();
-    void takeFreshFile(report::FreshFile fresh);
     void showAtWork();
     std::int64_t now() const;
     void exportClassCsv();
@@ -129,16 +114,14 @@ private:
 
     std::filesystem::path cacheFolder_;
     std::filesystem::path folder_;
-    std::shared_ptr<const report::FolderReading> reading_; // the last folder read
-    QPointer<QThread> readingThread_;                      // reads, then writes the cache; ends itself
+    ShownFigures shown_;              // the last folder read, and the filter its pages show
+    QPointer<QThread> readingThread_; // reads, then writes the cache; ends itself
     // Released once the reading's figures show or the reading is stopped: the cache is written
     // only then, so that writing it does not slow the figures down.
     std::shared_ptr<QSemaphore> figuresShown_;
-    bool busy_ = false;               // reading: the figures are not there yet
-    bool classMissedShown_ = false;   // the class's problems are counted for the figures shown
-    bool classMistakesShown_ = false; // the class's kinds of mistakes are counted for them
-    report::NameOrder nameOrder_;     // Japanese order
-    std::uint64_t generation_ = 0;    // of the reading going on: a stopped one's results are dropped
+    bool busy_ = false;            // reading: the figures are not there yet
+    report::NameOrder nameOrder_;  // Japanese order
+    std::uint64_t generation_ = 0; // of the reading going on: a stopped one's results are dropped
     std::atomic<bool> cancel_{false};
 
     // Following the folder once it is read.
