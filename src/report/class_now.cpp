@@ -150,4 +150,12 @@ std::vector<PupilAtWork> pupilsAtWork(const std::vector<LaneAtWork>& lanes, std:
     return pupils;
 }
 
+void sortForBoard(std::vector<PupilAtWork>& pupils, const NameOrder& order)
+{
+    std::stable_sort(pupils.begin(), pupils.end(), [&order](const PupilAtWork& a, const PupilAtWork& b) {
+        const bool aNeeds = a.alert != Alert::None, bNeeds = b.alert != Alert::None;
+        return aNeeds != bNeeds ? aNeeds : order(a.name, b.name);
+    });
+}
+
 } // namespace report

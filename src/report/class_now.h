@@ -101,4 +101,8 @@ LevelMedians classMedianSeconds(const std::vector<const RecordFile*>& files);
 std::vector<PupilAtWork> pupilsAtWork(const std::vector<LaneAtWork>& lanes, std::int64_t now,
                                       const LevelMedians& classMedians);
 
+// Puts the pupils in the order of the class board: those who need the teacher first, so that
+// they are in view on any screen, then the others; each part by name.
+void sortForBoard(std::vector<PupilAtWork>& pupils, const NameOrder& order);
+
 } // namespace report

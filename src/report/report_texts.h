@@ -57,7 +57,7 @@ std::string shareText(std::uint32_t part, std::uint32_t whole); // part of whole
 std::string secondsText(double seconds);                        // "12秒", "12.5秒"
 // A number with at most one decimal place, rounded halves up, without a trailing ".0": "66.7", "12".
 std::string decimalText(double value);
-std::string pupilTitle(std::string_view name); // the name, or (名前なし)
+std::string pupilTitle(std::string_view name); // the name without blanks at its ends, or (名前なし)
 // The spellings seen of one pupil's name: "名前の書き方: 「たなか ゆい」、「たなか　ゆい」".
 std::string spellingsText(const std::vector<std::string>& spellings);
 

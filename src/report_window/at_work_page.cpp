@@ -11,10 +11,30 @@
 #include <QLabel>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-constexpr int kAlertColumn = 6;
-const QColor kNeedsTeacherColour(255, 214, 214);
+enum Column { kName, kLevel, kProblem, kMarks, kSeconds, kWrongTries, kAlert };
+
+// A dark red that stays dark grey in black and white, under white type: a pupil who needs the
+// teacher reads apart from the white rows on any projector and on paper.
+const QColor kNeedsTeacherColour(176, 0, 32);
+const QColor kNeedsTeacherText(255, 255, 255);
+
+// The names' size against the page: a board of about fifteen rows for the page's height, and no
+// wider than the columns let a page 1024 pixels wide hold; never smaller than the window's type.
+constexpr double kRowsPerPage = 15, kNameSizesPerWidth = 31, kRowHeight = 1.3;
+// The other columns' size against the names'.
+constexpr double kAlertSize = 0.7, kFiguresSize = 0.55;
+
+QFont sized(QFont font, double pixels, bool bold)
+{
+    font.setPixelSize(std::max(1, int(std::lround(pixels))));
+    font.setBold(bold);
+    return font;
+}
 
 } // namespace
 
@@ -24,28 +44,60 @@ AtWorkPage::AtWorkPage(QWidget* parent) : QWidget(parent), title_(QStringLiteral
     table =
         newTable({qt(report::kNameTitle), qt(report::kLevelTitle), QStringLiteral("問題"), QStringLiteral("このセット"),
                   QStringLiteral("この問題の秒数"), QStringLiteral("まちがい"), QStringLiteral("先生へ")},
-                 {1, 2, 4, 5}, this);
-    // Large enough to read from across the classroom.
-    QFont large = table->font();
-    if (large.pointSizeF() > 0)
-        large.setPointSizeF(large.pointSizeF() * 1.5);
-    else
-        large.setPixelSize(large.pixelSize() * 3 / 2);
-    table->setFont(large);
-    table->verticalHeader()->setDefaultSectionSize(QFontMetrics(large).height() + 10);
+                 {kLevel, kProblem, kSeconds, kWrongTries}, this);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(table, 1);
-    layout->addWidget(explanationLabel(
-        QStringLiteral("記録が書かれると、すぐにここに出ます。先生へ「！」: 2問つづけてあきらめ(×のあとに×)、"
-                       "またはこの問題にクラスのふつう(このレベルの秒数の中央値)の%1倍より長く、%2秒より長い。")
+    explanation_ = explanationLabel(
+        QStringLiteral("記録が書かれると、すぐにここに出ます。「！」の児童は先生を待っています: "
+                       "2問つづけてあきらめたとき(×のあとに×)、または1つの問題に、クラスのふつう"
+                       "(このレベルの1問の秒数の中央値)の%1倍より長く、しかも%2秒より長くかかっているとき。"
+                       "F11で画面いっぱいに、Ctrl＋プラス・マイナスで文字の大きさを変えられます。")
             .arg(report::kLongFactor)
             .arg(report::kLongestUsualSeconds),
-        this));
+        this);
+    layout->addWidget(explanation_);
+}
+
+int AtWorkPage::namePixels() const
+{
+    const double base = font().pixelSize() > 0 ? font().pixelSize() : font().pointSizeF() * 4 / 3;
+    const double fits = std::min(height() / kRowsPerPage, width() / kNameSizesPerWidth);
+    return int(std::lround(std::max(base, fits) * zoom_));
+}
+
+void AtWorkPage::setZoom(double zoom)
+{
+    zoom_ = zoom;
+    applySizes();
+}
+
+void AtWorkPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applySizes();
+}
+
+void AtWorkPage::applySizes()
+{
+    const double name = namePixels();
+    table->horizontalHeader()->setFont(sized(font(), name * kFiguresSize, false));
+    table->verticalHeader()->setDefaultSectionSize(int(std::lround(name * kRowHeight)));
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < table->columnCount(); ++column)
+            if (QTableWidgetItem* item = table->item(row, column))
+                item->setFont(sized(font(),
+                                    column == kName    ? name
+                                    : column == kAlert ? name * kAlertSize
+                                                       : name * kFiguresSize,
+                                    column == kName || column == kAlert));
+    fitColumns(table, kAlert);
 }
 
 void AtWorkPage::showPupils(const std::vector<report::PupilAtWork>& pupils, const report::LevelMedians& classMedians)
 {
     table->setRowCount(int(pupils.size()));
-    int needTeacher = 0;
+    std::vector<std::string> needing;
     for (int row = 0; row < int(pupils.size()); ++row) {
         const report::PupilAtWork& pupil = pupils[std::size_t(row)];
         const QString alert =
@@ -55,17 +107,20 @@ void AtWorkPage::showPupils(const std::vector<report::PupilAtWork>& pupils, cons
                 qt(pupil.marks), QString::number(pupil.seconds), QString::number(pupil.wrongTries), alert});
         if (pupil.alert == report::Alert::None)
             continue;
-        ++needTeacher;
+        needing.push_back(pupil.name);
         for (int column = 0; column < table->columnCount(); ++column) {
             QTableWidgetItem* item = table->item(row, column);
             item->setBackground(kNeedsTeacherColour);
-            QFont bold = item->font();
-            bold.setBold(true);
-            item->setFont(bold);
+            item->setForeground(kNeedsTeacherText);
         }
     }
-    fitColumns(table, kAlertColumn);
+    applySizes();
+    // Someone new needs the teacher: back to the top of the board, where they stand.
+    std::sort(needing.begin(), needing.end());
+    if (!std::includes(needing_.begin(), needing_.end(), needing.begin(), needing.end()))
+        table->scrollToTop();
+    needing_ = std::move(needing);
     title_ = QStringLiteral("いま取り組み中 %1人").arg(pupils.size());
-    if (needTeacher)
-        title_ += QStringLiteral(" ！%1").arg(needTeacher);
+    if (!needing_.empty())
+        title_ += QStringLiteral(" ！%1").arg(needing_.size());
 }

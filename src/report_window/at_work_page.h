@@ -8,20 +8,35 @@
 
 #include <vector>
 
+class QLabel;
 class QTableWidget;
 
-// The pupils at work now, and who needs the teacher.
+// The class board: the pupils at work now, read from the back of the room on a projector. Its
+// type grows with the page (and the window's zoom); those who need the teacher come first and
+// stand out by a strong colour, the mark ！ and words, which a projector or a black-and-white
+// print keep.
 class AtWorkPage : public QWidget {
 public:
     explicit AtWorkPage(QWidget* parent = nullptr);
 
-    // pupils: in the order to show them.
+    // pupils: in the order of the board (see report::sortForBoard).
     void showPupils(const std::vector<report::PupilAtWork>& pupils, const report::LevelMedians& classMedians);
     // The tab's title: how many are at work, and how many need the teacher.
     QString title() const { return title_; }
+    // The size of the names in pixels, as the page's size and the zoom make it.
+    int namePixels() const;
+    void setZoom(double zoom);
 
     QTableWidget* table = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void applySizes();
+
+    QLabel* explanation_ = nullptr;
     QString title_;
+    double zoom_ = 1;
+    std::vector<std::string> needing_; // the names of those who needed the teacher at the last showing
 };

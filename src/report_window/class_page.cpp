@@ -8,8 +8,10 @@
 #include "report_window/figure_tables.h"
 #include "report_window/qt_text.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -61,10 +63,7 @@ ClassPage::ClassPage(QWidget* parent) : QWidget(parent)
     header->setSectionResizeMode(QHeaderView::Stretch);
     header->setSectionResizeMode(ClassTableModel::kNameColumn, QHeaderView::Interactive);
     header->setSectionResizeMode(ClassTableModel::kLastDayColumn, QHeaderView::Interactive);
-    view->setColumnWidth(ClassTableModel::kNameColumn, 160);
-    view->setColumnWidth(ClassTableModel::kLastDayColumn,
-                         fontMetrics().horizontalAdvance(QStringLiteral("2024/12/31")) + 16);
-    view->verticalHeader()->setDefaultSectionSize(5 * fontMetrics().height() + 6); // levelFiguresText's lines
+    fitToFont();
     layout->addWidget(view, 1);
     layout->addWidget(explanationLabel(qt(report::levelFiguresLegend()) +
                                            QStringLiteral("名前をダブルクリックすると、その児童のページを開きます。"),
@@ -78,6 +77,23 @@ ClassPage::ClassPage(QWidget* parent) : QWidget(parent)
     connect(view, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         emit pupilChosen(qt(report::pupilTitle(model->rows()[std::size_t(index.row())].name)));
     });
+}
+
+void ClassPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && view)
+        fitToFont();
+}
+
+// The sizes that follow the type: the name's and the date's columns, and a level's five lines.
+void ClassPage::fitToFont()
+{
+    const QFontMetrics metrics = view->fontMetrics();
+    view->setColumnWidth(ClassTableModel::kNameColumn,
+                         160 * metrics.height() / QFontMetrics(QApplication::font()).height());
+    view->setColumnWidth(ClassTableModel::kLastDayColumn, metrics.horizontalAdvance(QStringLiteral("2024/12/31")) + 16);
+    view->verticalHeader()->setDefaultSectionSize(5 * metrics.height() + 6); // levelFiguresText's lines
 }
 
 void ClassPage::setRows(std::vector<report::PupilRow> rows) { model->setRows(std::move(rows)); }

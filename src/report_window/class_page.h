@@ -27,4 +27,10 @@ public:
 
 signals:
     void pupilChosen(const QString& name);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void fitToFont();
 };

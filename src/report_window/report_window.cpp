@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report_window/report_window.h"
 
+#include "platform/settings_log.h"
 #include "records/utf8_path.h"
 #include "report/csv_export.h"
 #include "report/html_page.h"
@@ -16,6 +17,7 @@
 #include "report_window/report_log.h"
 #include "report_window/unread_page.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -27,11 +29,14 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -45,6 +50,16 @@ const QDate kEpoch(1970, 1, 1);
 QDate dateOf(std::int32_t day) { return kEpoch.addDays(day); }
 std::int32_t dayOf(const QDate& date) { return std::int32_t(kEpoch.daysTo(date)); }
 
+// The report's own settings: the zoom, per teacher's account.
+QSettings reportSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("miruteka"),
+                     QStringLiteral("miruteka-report"));
+}
+const QString kZoomKey = QStringLiteral("zoom");
+// A step of Ctrl + plus multiplies the type by this much; the zoom stays between the limits.
+constexpr double kZoomStep = 1.15, kSmallestZoom = 0.5, kLargestZoom = 4;
+
 // How often the window looks at the files that can still grow, and how long it gathers the
 // system's notices of one write before it looks.
 constexpr int kPollMilliseconds = 1000, kGatherMilliseconds = 30;
@@ -55,7 +70,9 @@ ReportWindow::ReportWindow(std::filesystem::path cacheFolder, QWidget* parent)
     : QMainWindow(parent), cacheFolder_(std::move(cacheFolder)), nameOrder_(japaneseNameOrder())
 {
     setWindowTitle(qt(report::kReportTitle));
+    // Opens as large as the screen: the class board and the charts grow with it.
     resize(1024, 740);
+    setWindowState(Qt::WindowMaximized);
     buildControls();
     setBusy(false);
 
@@ -69,6 +86,25 @@ ReportWindow::ReportWindow(std::filesystem::path cacheFolder, QWidget* parent)
     connect(watcher_, &QFileSystemWatcher::fileChanged, lookSoon_, qOverload<>(&QTimer::start));
     connect(lookSoon_, &QTimer::timeout, this, &ReportWindow::lookForChanges);
     connect(pollTimer_, &QTimer::timeout, this, &ReportWindow::lookForChanges);
+    // F11: the whole screen, for the class board on a projector; again, back.
+    auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    connect(fullScreen, &QShortcut::activated, this, [this] { setWindowState(windowState() ^ Qt::WindowFullScreen); });
+    // Ctrl + plus, minus, zero and the wheel: larger or smaller type in every page.
+    for (const auto& [keys, step] : {std::pair{QKeySequence::ZoomIn, 1}, std::pair{QKeySequence::ZoomOut, -1}}) {
+        auto* zoom = new QShortcut(keys, this);
+        connect(zoom, &QShortcut::activated, this, [this, step = step] { zoomBy(step); });
+    }
+    auto* plainPlus =
+        new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Semicolon), this); // Ctrl + ; on a Japanese keyboard
+    connect(plainPlus, &QShortcut::activated, this, [this] { zoomBy(1); });
+    auto* noZoom = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this);
+    connect(noZoom, &QShortcut::activated, this, [this] {
+        setZoom(1);
+        rememberZoom();
+    });
+    qApp->installEventFilter(this);
+    setZoom(readZoom());
+
     // F5 reads the folder anew, as choosing it again would.
     auto* reload = new QShortcut(QKeySequence::Refresh, this);
     connect(reload, &QShortcut::activated, this, [this] {
@@ -427,11 +463,72 @@ void ReportWindow::showAtWork()
     }
     const report::LevelMedians medians = report::classMedianSeconds(classNow);
     std::vector<report::PupilAtWork> pupils = report::pupilsAtWork(lanes, now(), medians);
-    std::stable_sort(pupils.begin(), pupils.end(), [this](const report::PupilAtWork& a, const report::PupilAtWork& b) {
-        return nameOrder_(a.name, b.name);
-    });
+    report::sortForBoard(pupils, nameOrder_);
     atWorkPage->showPupils(pupils, medians);
     tabs->setTabText(tabs->indexOf(atWorkPage), atWorkPage->title());
+}
+
+double ReportWindow::readZoom() const
+{
+    const QSettings settings = reportSettings();
+    if (settings.status() != QSettings::NoError) {
+        qCWarning(lcSettings).noquote() << settings.fileName() << "cannot be read; the report's type keeps its size";
+        return 1;
+    }
+    bool number = false;
+    const double zoom = settings.value(kZoomKey, 1.0).toDouble(&number);
+    if (!number || zoom < kSmallestZoom || zoom > kLargestZoom) {
+        qCWarning(lcSettings).noquote() << settings.fileName() << ":" << kZoomKey << "="
+                                        << settings.value(kZoomKey).toString() << "is no size from" << kSmallestZoom
+                                        << "to" << kLargestZoom << "; passed over";
+        return 1;
+    }
+    return zoom;
+}
+
+void ReportWindow::zoomBy(int steps)
+{
+    setZoom(zoom_ * std::pow(kZoomStep, steps));
+    rememberZoom();
+}
+
+void ReportWindow::setZoom(double zoom)
+{
+    zoom_ = std::clamp(zoom, kSmallestZoom, kLargestZoom);
+    QFont font = this->font();
+    const double base = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 4 / 3;
+    font.setPixelSize(std::max(1, int(std::lround(base * zoom_))));
+    for (QWidget* page :
+         {static_cast<QWidget*>(classPage), static_cast<QWidget*>(pupilPage), static_cast<QWidget*>(classMissedPage),
+          static_cast<QWidget*>(classMistakesPage), static_cast<QWidget*>(unreadPage)})
+        page->setFont(font);
+    atWorkPage->setZoom(zoom_);
+}
+
+void ReportWindow::rememberZoom()
+{
+    QSettings settings = reportSettings();
+    if (zoom_ == 1)
+        settings.remove(kZoomKey);
+    else
+        settings.setValue(kZoomKey, zoom_);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        qCWarning(lcSettings).noquote() << settings.fileName() << "cannot be written; the type's size is not kept";
+}
+
+bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if ((wheel->modifiers() & Qt::ControlModifier) && widget && widget->window() == this &&
+            wheel->angleDelta().y() != 0) {
+            zoomBy(wheel->angleDelta().y() > 0 ? 1 : -1);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 std::int64_t ReportWindow::now() const

@@ -62,6 +62,7 @@ public:
     // The time the window takes as now, in seconds since 1970-01-01 on the local clock; the
     // system's clock unless set (for tests).
     void setClock(std::function<std::int64_t()> now) { now_ = std::move(now); }
+    double zoom() const { return zoom_; }
 
     // The controls, for the window's tests.
     QLabel* folderLabel = nullptr;
@@ -93,6 +94,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -105,6 +107,11 @@ private:
     void stopFollowing();
     void showAtWork();
     std::int64_t now() const;
+    // The size of the type in every page, against the system's: remembered for the next opening.
+    double readZoom() const;
+    void setZoom(double zoom);
+    void zoomBy(int steps);
+    void rememberZoom();
     void exportClassCsv();
     void exportProblemsCsv();
     void exportHtml();
@@ -131,4 +138,5 @@ private:
     QTimer* pollTimer_ = nullptr; // a look every second: a network folder tells of no change
     QTimer* lookSoon_ = nullptr;  // gathers the system's notices of one write into one look
     std::function<std::int64_t()> now_;
+    double zoom_ = 1;
 };

@@ -34,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -119,6 +120,8 @@ class TestReportWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); } // the report's settings apart
+
     void init()
     {
         QVERIFY(dir.isValid());
@@ -424,7 +427,8 @@ private slots:
         // Long on one problem: the pupil stands out, in the tab's title too.
         now = morning + 200;
         window->lookForChanges();
-        QCOMPARE(window->atWorkPage->table->item(0, 6)->text(), QStringLiteral("！ この問題に120秒より長い"));
+        QCOMPARE(window->atWorkPage->table->item(0, 6)->text(),
+                 QStringLiteral("！ この問題に120秒より長くかかっています"));
         QVERIFY(window->tabs->tabText(window->tabs->indexOf(window->atWorkPage)).contains(QStringLiteral("！1")));
 
         // Back to the menu: no longer at work; the set shows in the class table.

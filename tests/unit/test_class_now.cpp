@@ -85,6 +85,13 @@ TEST(ClassNow, PupilsAtWork)
     EXPECT_EQ(pupils[2].name, "はなこ");
     EXPECT_EQ(pupils[2].marks, "○××");
     EXPECT_EQ(pupils[2].alert, Alert::GivenUpTwice);
+
+    // On the board, those who need the teacher come first, each part by name.
+    std::vector<PupilAtWork> board = pupils;
+    sortForBoard(board, kanaOrder);
+    EXPECT_EQ(board[0].name, "さくら");
+    EXPECT_EQ(board[1].name, "はなこ");
+    EXPECT_EQ(board[2].name, "たろう");
 }
 
 TEST(ClassNow, FollowingAFolderLooksOnlyAtFilesThatCanGrow)
