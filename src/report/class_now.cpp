@@ -36,6 +36,12 @@ bool putFile(std::vector<FolderFile>& files, FolderFile file)
     return true;
 }
 
+void removeFile(std::vector<FolderFile>& files, std::string_view name)
+{
+    if (const FolderFile* file = fileNamed(files, name))
+        files.erase(files.begin() + (file - files.data()));
+}
+
 bool canStillGrow(const RecordFile& reading, std::int32_t today)
 {
     return reading.sets.empty() || reading.sets.back().day >= today - 1;
@@ -59,9 +65,10 @@ std::optional<std::filesystem::file_time_type> FolderFollower::folderTime() cons
     return error ? std::nullopt : std::optional(time);
 }
 
-std::vector<std::string> FolderFollower::look()
+FolderFollower::Changes FolderFollower::look()
 {
-    std::vector<std::string> changed;
+    Changes changes;
+    std::vector<std::string>& changed = changes.changed;
     const auto time = folderTime();
     // A file system that keeps coarse times may add an entry without changing the folder's time
     // once it changed within the same tick: a folder changed just now is listed again next time.
@@ -72,8 +79,12 @@ std::vector<std::string> FolderFollower::look()
         if (const auto names = recordFileNames(folder_)) {
             std::set_difference(names->begin(), names->end(), known_.begin(), known_.end(),
                                 std::back_inserter(changed));
+            std::set_difference(known_.begin(), known_.end(), names->begin(), names->end(),
+                                std::back_inserter(changes.gone));
             for (const std::string& name : changed)
                 growing_[name] = 0;
+            for (const std::string& name : changes.gone)
+                growing_.erase(name);
             known_ = *names;
         }
     }
@@ -86,7 +97,7 @@ std::vector<std::string> FolderFollower::look()
     }
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    return changed;
+    return changes;
 }
 
 std::int64_t longOnProblemSeconds(std::optional<double> classMedian)

@@ -30,9 +30,15 @@ public:
     // today: days since 1970-01-01 on the local calendar.
     FolderFollower(std::filesystem::path folder, const std::vector<FolderFile>& files, std::int32_t today);
 
-    // The names of the files that are new or changed in size since the last look, sorted; each
-    // then counts as one that can still grow.
-    std::vector<std::string> look();
+    // What changed since the last look: the names of the files that are new or changed in size,
+    // each of which then counts as one that can still grow, and of those no longer there
+    // (deleted, or renamed: the new name is a new file). Each list sorted.
+    struct Changes {
+        std::vector<std::string> changed;
+        std::vector<std::string> gone;
+        bool empty() const { return changed.empty() && gone.empty(); }
+    };
+    Changes look();
 
     const std::filesystem::path& folder() const { return folder_; }
     // The files looked at, by name, with the size last seen.
@@ -52,6 +58,8 @@ const FolderFile* fileNamed(const std::vector<FolderFile>& files, std::string_vi
 // Puts a file read anew in its place among files sorted by name: instead of the one of its name,
 // or as a new one. True when it is new.
 bool putFile(std::vector<FolderFile>& files, FolderFile file);
+// Takes the file of that name out of files sorted by name, if it is there.
+void removeFile(std::vector<FolderFile>& files, std::string_view name);
 
 // Whether a file can still grow, by its reading: it has no set yet, or its last set started on
 // the day before today or later.

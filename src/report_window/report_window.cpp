@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QTabWidget>
@@ -70,8 +71,9 @@ ReportWindow::ReportWindow(std::filesystem::path cacheFolder, QWidget* parent)
     : QMainWindow(parent), cacheFolder_(std::move(cacheFolder)), nameOrder_(japaneseNameOrder())
 {
     setWindowTitle(qt(report::kReportTitle));
-    // Opens as large as the screen: the class board and the charts grow with it.
-    resize(1024, 740);
+    // Opens as large as the screen, with a window manager or without: the class board and the
+    // charts grow with it.
+    resize(screen()->availableSize());
     setWindowState(Qt::WindowMaximized);
     buildControls();
     setBusy(false);
@@ -308,18 +310,7 @@ void ReportWindow::finishReading(const std::shared_ptr<const FolderReading>& rea
         break;
     case FolderReading::Status::Read: {
         shown_.reading = reading;
-        std::optional<std::int32_t> first, last;
-        for (const report::FolderFile& file : files())
-            for (const report::SetEntry& set : file.reading.sets) {
-                first = std::min(first.value_or(set.day), set.day);
-                last = std::max(last.value_or(set.day), set.day);
-            }
-        // The whole period of the records, until the teacher narrows it.
-        {
-            const QSignalBlocker blockFirst(firstDateEdit), blockLast(lastDateEdit);
-            firstDateEdit->setDate(first ? dateOf(*first) : QDate::currentDate());
-            lastDateEdit->setDate(last ? dateOf(*last) : QDate::currentDate());
-        }
+        showWholePeriod();
         showFigures();
         followFolder();
         break;
@@ -327,6 +318,19 @@ void ReportWindow::finishReading(const std::shared_ptr<const FolderReading>& rea
     }
     figuresShown_->release();
     emit readingFinished();
+}
+
+void ReportWindow::showWholePeriod()
+{
+    std::optional<std::int32_t> first, last;
+    for (const report::FolderFile& file : files())
+        for (const report::SetEntry& set : file.reading.sets) {
+            first = std::min(first.value_or(set.day), set.day);
+            last = std::max(last.value_or(set.day), set.day);
+        }
+    const QSignalBlocker blockFirst(firstDateEdit), blockLast(lastDateEdit);
+    firstDateEdit->setDate(first ? dateOf(*first) : QDate::currentDate());
+    lastDateEdit->setDate(last ? dateOf(*last) : QDate::currentDate());
 }
 
 report::Filter ReportWindow::filter() const
@@ -434,16 +438,25 @@ void ReportWindow::lookForChanges()
 {
     if (!follower_ || busy_)
         return;
-    const std::vector<std::string> changed = follower_->look();
-    if (!changed.empty()) {
+    const report::FolderFollower::Changes changes = follower_->look();
+    if (!changes.empty()) {
         auto updated = std::make_shared<FolderReading>(*shown_.reading);
-        for (const std::string& name : changed) {
+        for (const std::string& name : changes.gone) {
+            report::removeFile(updated->files, name);
+            lanesByFile_.erase(name);
+            watcher_->removePath(pathText(folder_ / pathFromUtf8(name)));
+        }
+        for (const std::string& name : changes.changed) {
             report::FreshFile fresh = report::readFolderFile(folder_, name);
             lanesByFile_[name] = report::lanesAtWork(name, fresh.bytes, fresh.written);
             if (report::putFile(updated->files, std::move(fresh.file)))
                 watcher_->addPath(pathText(folder_ / pathFromUtf8(name)));
         }
         shown_.reading = std::move(updated);
+        // The period follows the records (a new day's file, the last of a day deleted) until the
+        // teacher sets one.
+        if (!dateRangeCheck->isChecked())
+            showWholePeriod();
         showFigures();
         showAtWork();
         emit followedChanges();

@@ -103,6 +103,8 @@ private:
     void stopReading();
     void setBusy(bool busy);
     void showFigures();
+    // The date range shown: the whole period of the records.
+    void showWholePeriod();
     void followFolder();
     void stopFollowing();
     void showAtWork();

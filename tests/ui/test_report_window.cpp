@@ -452,6 +452,39 @@ private slots:
         QCOMPARE(column(window->atWorkPage->table, 0), QStringList({"アキ", "いとう", "ひろし", "佐藤", "中村"}));
     }
 
+    void followsDeletionsRenamesAndNewDays()
+    {
+        const std::filesystem::path records = pathOf(dir, "followed");
+        std::filesystem::create_directories(records);
+        report_sample::writeSampleFolder(records);
+        window->openFolder(records);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
+        const ClassTableModel& model = *window->classPage->model;
+
+        // あきら's files deleted: gone from every page without F5.
+        for (const char* name : {"あきら_1202_1000.REC", "あきら_1209_1000.REC"})
+            std::filesystem::remove(records / pathFromUtf8(name));
+        QTRY_COMPARE_WITH_TIMEOUT(names(model), QStringList({"さくら", "たけし"}), 2000);
+        QVERIFY(window->statusLabel->text().startsWith(QStringLiteral("記録ファイル 3、児童 2 人")));
+        // The period shrinks with them: あきら's 12/09 was the last day.
+        QCOMPARE(window->lastDateEdit->date(), QDate(2024, 12, 3));
+
+        // A file renamed shows under its new name only.
+        std::filesystem::rename(records / pathFromUtf8("こわれた_1204_0900.REC"),
+                                records / pathFromUtf8("からっぽ_1204_0900.REC"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->unreadPage->table->item(0, 0)->text(),
+                                  QStringLiteral("からっぽ_1204_0900.REC"), 2000);
+        QCOMPARE(window->unreadPage->table->rowCount(), 2);
+
+        // A new day's records: the period reaches it.
+        const QDate today = QDate::currentDate();
+        append(records / pathFromUtf8(("じろう_" + today.toString(QStringLiteral("MMdd")).toStdString() + "_0900.REC")),
+               lineBytes(headerLine("じろう")) + lineBytes(levelStartLine(1, "09:00:00")) +
+                   lineBytes(answerLine("3.6 X 7 = ", "25.2", true, 12, 12)) + lineBytes(menuReturnLine("09:01:00")));
+        QTRY_COMPARE_WITH_TIMEOUT(window->lastDateEdit->date(), today, 2000);
+        QCOMPARE(names(model), QStringList({"さくら", "じろう", "たけし"}));
+    }
+
     void theLegendFitsEveryLevel()
     {
         report::PupilReport pupil;

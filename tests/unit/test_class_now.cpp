@@ -120,14 +120,24 @@ TEST(ClassNow, FollowingAFolderLooksOnlyAtFilesThatCanGrow)
     EXPECT_TRUE(follower.look().empty());
 
     append(path("たろう_1211_1015.REC"), answerLine("4.2 X 8 = ", "33.6", true, 30, 18));
-    EXPECT_EQ(follower.look(), std::vector<std::string>{"たろう_1211_1015.REC"});
+    EXPECT_EQ(follower.look().changed, std::vector<std::string>{"たろう_1211_1015.REC"});
     EXPECT_TRUE(follower.look().empty());
     // A new file, and a change to a file that is done with, which nobody looks for.
     append(path("じろう_1212_0800.REC"), headerLine("じろう"));
     append(path("はなこ_1001_0900.REC"), menuReturnLine("09:05:00"));
-    EXPECT_EQ(follower.look(), std::vector<std::string>{"じろう_1212_0800.REC"});
+    EXPECT_EQ(follower.look().changed, std::vector<std::string>{"じろう_1212_0800.REC"});
     append(path("じろう_1212_0800.REC"), levelStartLine(2, "08:00:10"));
-    EXPECT_EQ(follower.look(), std::vector<std::string>{"じろう_1212_0800.REC"});
+    EXPECT_EQ(follower.look().changed, std::vector<std::string>{"じろう_1212_0800.REC"});
+
+    // A file renamed is gone under its old name and new under the new one; a file deleted, even
+    // one done with, is gone, and no longer looked at.
+    std::filesystem::rename(path("じろう_1212_0800.REC"), path("次郎_1212_0800.REC"));
+    std::filesystem::remove(path("はなこ_1001_0900.REC"));
+    const FolderFollower::Changes changes = follower.look();
+    EXPECT_EQ(changes.changed, std::vector<std::string>{"次郎_1212_0800.REC"});
+    EXPECT_EQ(changes.gone, (std::vector<std::string>{"じろう_1212_0800.REC", "はなこ_1001_0900.REC"}));
+    EXPECT_EQ(follower.growing().count("じろう_1212_0800.REC"), 0u);
+    EXPECT_TRUE(follower.look().empty());
 }
 
 TEST(ClassNow, DoneAndUnfinishedProblemsApart)
