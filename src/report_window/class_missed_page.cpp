@@ -5,14 +5,18 @@
 #include "report_window/figure_tables.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QTableWidget>
 
 ClassMissedPage::ClassMissedPage(QWidget* parent) : OnSightPage(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     table = newProblemsTable(this);
     layout->addWidget(table, 1);
+    layout->addWidget(explanationLabel(
+        QStringLiteral("クラスで1回目に正解できなかったことの多い問題です。レベルごとに、まちがえた回数の多い順に"
+                       "並べました。"),
+        this));
 }
 
 void ClassMissedPage::fill(const ShownFigures& figures)

@@ -51,6 +51,10 @@ ClassMistakesPage::ClassMistakesPage(QWidget* parent) : OnSightPage(parent)
     auto* definitions = new QLabel(mistakeDefinitions(), this);
     definitions->setWordWrap(true);
     definitions->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(
+        explanationLabel(QStringLiteral("クラスのまちがえた答えを、レベルごとに、まちがいの種類に分けて数えました。"
+                                        "いちばん多いまちがいが、もう一度教えたいところです。"),
+                         this));
     layout->addWidget(table, 1);
     layout->addWidget(definitions);
     layout->addStretch(0);

@@ -91,7 +91,7 @@ PupilPage::PupilPage(QWidget* parent) : QWidget(parent)
     bold.setBold(true);
     leadingMistakeLabel->setFont(bold);
     missedTable = newProblemsTable(lists);
-    listsLayout->addWidget(new QLabel(QStringLiteral("セット"), lists));
+    listsLayout->addWidget(new QLabel(QStringLiteral("セット(新しい順)"), lists));
     listsLayout->addWidget(setsTable, 1);
     listsLayout->addWidget(new QLabel(qt(report::kMistakesTitle), lists));
     listsLayout->addWidget(leadingMistakeLabel);
@@ -103,6 +103,10 @@ PupilPage::PupilPage(QWidget* parent) : QWidget(parent)
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
     layout->addWidget(split, 1);
+    layout->addWidget(
+        explanationLabel(QStringLiteral("選んだ児童の、日ごと・レベルごとの1回目で正解の割合と1問の秒数、"
+                                        "やったセット(新しい順)、まちがいの種類、まちがいの多い問題です。"),
+                         this));
 
     connect(choice, &QComboBox::currentIndexChanged, this, &PupilPage::showPupil);
 }
@@ -141,9 +145,10 @@ void PupilPage::showPupil()
     spellingsLabel->setToolTip(spellingsLabel->text());
     shareChart->setReport(pupil);
     secondsChart->setReport(pupil);
+    // The latest sets first, as on paper.
     setsTable->setRowCount(int(pupil.sets.size()));
     for (int row = 0; row < int(pupil.sets.size()); ++row) {
-        const report::SetLine& set = pupil.sets[std::size_t(row)];
+        const report::SetLine& set = pupil.sets[pupil.sets.size() - 1 - std::size_t(row)];
         QString marks = qt(set.marks);
         if (set.unfinished)
             marks += QStringLiteral(" (%1 %2)").arg(qt(report::kUnfinishedText)).arg(set.unfinished);

@@ -5,6 +5,7 @@
 #include "platform/settings_log.h"
 #include "records/utf8_path.h"
 #include "report/csv_export.h"
+#include "report/guide_places.h"
 #include "report/html_page.h"
 #include "report/report_texts.h"
 #include "report/xlsx_export.h"
@@ -23,9 +24,12 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileSystemWatcher>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -35,6 +39,7 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -106,6 +111,17 @@ ReportWindow::ReportWindow(std::filesystem::path cacheFolder, QWidget* parent)
     });
     qApp->installEventFilter(this);
     setZoom(readZoom());
+
+    // ヘルプ and F1: the teachers' guide.
+#ifdef MIRUTEKA_SOURCE_DIR
+    const std::optional<std::filesystem::path> sourceFolder = pathOf(QStringLiteral(MIRUTEKA_SOURCE_DIR));
+#else
+    const std::optional<std::filesystem::path> sourceFolder;
+#endif
+    guidePlaces_ = report::guidePlaces(pathOf(QCoreApplication::applicationDirPath()), sourceFolder);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    QAction* guide = help->addAction(QStringLiteral("先生のための手引き"), this, &ReportWindow::openGuide);
+    guide->setShortcut(QKeySequence::HelpContents);
 
     // F5 reads the folder anew, as choosing it again would.
     auto* reload = new QShortcut(QKeySequence::Refresh, this);
@@ -479,6 +495,27 @@ void ReportWindow::showAtWork()
     report::sortForBoard(pupils, nameOrder_);
     atWorkPage->showPupils(pupils, medians);
     tabs->setTabText(tabs->indexOf(atWorkPage), atWorkPage->title());
+}
+
+void ReportWindow::openGuide()
+{
+    if (const auto guide = report::findGuide(guidePlaces_)) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(pathText(*guide))))
+            qCWarning(lcReport).noquote()
+                << "the guide" << pathText(*guide) << "was found, but the system has no program to open it with";
+        return;
+    }
+    QStringList looked;
+    for (const std::filesystem::path& place : guidePlaces_)
+        looked << pathText(place);
+    qCWarning(lcReport).noquote() << "no teachers' guide in" << looked.join(QStringLiteral(", "));
+    // Not modal to the program: the board goes on following the class behind it.
+    auto* box = new QMessageBox(QMessageBox::Information, qt(report::kReportTitle),
+                                QStringLiteral("先生のための手引きが見つかりません。次の場所をさがしました:\n") +
+                                    looked.join(QLatin1Char('\n')),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 double ReportWindow::readZoom() const

@@ -63,6 +63,8 @@ public:
     // system's clock unless set (for tests).
     void setClock(std::function<std::int64_t()> now) { now_ = std::move(now); }
     double zoom() const { return zoom_; }
+    // Where ヘルプ and F1 look for the teachers' guide (see report::guidePlaces).
+    void setGuidePlaces(std::vector<std::filesystem::path> places) { guidePlaces_ = std::move(places); }
 
     // The controls, for the window's tests.
     QLabel* folderLabel = nullptr;
@@ -114,6 +116,7 @@ private:
     void setZoom(double zoom);
     void zoomBy(int steps);
     void rememberZoom();
+    void openGuide();
     void exportClassCsv();
     void exportProblemsCsv();
     void exportHtml();
@@ -141,4 +144,5 @@ private:
     QTimer* lookSoon_ = nullptr;  // gathers the system's notices of one write into one look
     std::function<std::int64_t()> now_;
     double zoom_ = 1;
+    std::vector<std::filesystem::path> guidePlaces_;
 };

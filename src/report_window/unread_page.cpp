@@ -8,6 +8,7 @@
 
 #include <QBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableWidget>
 
 namespace {
@@ -22,12 +23,15 @@ constexpr int kMostWrappedIssues = 300;
 UnreadPage::UnreadPage(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     table = newTable({QStringLiteral("ファイル"), QStringLiteral("読めなかったもの"), QStringLiteral("どうするか")}, {},
                      this);
     table->setWordWrap(true);
     table->verticalHeader()->setMinimumSectionSize(table->verticalHeader()->defaultSectionSize());
     layout->addWidget(table, 1);
+    layout->addWidget(explanationLabel(
+        QStringLiteral("フォルダの記録ファイルのうち、読めなかったファイルや行と、どうすればよいかです。"
+                       "ここにあるものは、ほかのページの数に入っていません。"),
+        this));
 }
 
 void UnreadPage::setFiles(const std::vector<report::FolderFile>& files)

@@ -29,8 +29,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -115,6 +117,16 @@ void clickTitle(QTableView* view, int column)
 }
 
 } // namespace
+
+// Takes the file addresses the window asks the system to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { opened = url; }
+
+public:
+    QUrl opened;
+};
 
 class TestReportWindow : public QObject {
     Q_OBJECT
@@ -243,14 +255,17 @@ private slots:
             QCOMPARE(dots(chart, 2), 1);
             QCOMPARE(dots(chart, 3), 0);
         }
+        // The sets newest first, as on paper.
         QCOMPARE(window->pupilPage->setsTable->rowCount(), 3);
-        QCOMPARE(window->pupilPage->setsTable->item(0, 3)->text(), QStringLiteral("○△○×○"));
+        QCOMPARE(window->pupilPage->setsTable->item(2, 3)->text(), QStringLiteral("○△○×○"));
+        QCOMPARE(window->pupilPage->setsTable->item(0, 0)->text(), QStringLiteral("2024/12/09"));
+        QCOMPARE(window->pupilPage->setsTable->item(0, 2)->text(), QStringLiteral("2"));
         QCOMPARE(window->pupilPage->missedTable->item(0, 1)->text(), QStringLiteral("6.1 X 3 ="));
 
         window->pupilPage->choice->setCurrentText(QStringLiteral("さくら"));
         QCOMPARE(dots(window->pupilPage->shareChart, 1), 1);
         QCOMPARE(dots(window->pupilPage->shareChart, 2), 1);
-        QCOMPARE(window->pupilPage->setsTable->item(1, 3)->text(), QStringLiteral("○ (途中 1)"));
+        QCOMPARE(window->pupilPage->setsTable->item(0, 3)->text(), QStringLiteral("○ (途中 1)"));
 
         // A double click on a name in the class table opens that pupil.
         window->tabs->setCurrentIndex(0);
@@ -483,6 +498,31 @@ private slots:
                    lineBytes(answerLine("3.6 X 7 = ", "25.2", true, 12, 12)) + lineBytes(menuReturnLine("09:01:00")));
         QTRY_COMPARE_WITH_TIMEOUT(window->lastDateEdit->date(), today, 2000);
         QCOMPARE(names(model), QStringList({"さくら", "じろう", "たけし"}));
+    }
+
+    void f1OpensTheTeachersGuide()
+    {
+        // Nowhere to be found: the window says where it looked.
+        const std::filesystem::path guide = pathOf(dir, "share") / "guide" / "index.html";
+        window->setGuidePlaces({pathOf(dir, "elsewhere.html"), guide});
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        auto* box = window->findChild<QMessageBox*>();
+        QVERIFY(box && box->isVisible());
+        QVERIFY(box->text().contains(QString::fromStdU16String(guide.u16string())));
+        QVERIFY(box->text().contains(QStringLiteral("elsewhere.html")));
+        box->close();
+        QTRY_VERIFY(!window->findChild<QMessageBox*>());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+        // There: the system opens it.
+        std::filesystem::create_directories(guide.parent_path());
+        std::ofstream(guide) << "<html></html>";
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.opened, QUrl::fromLocalFile(QString::fromStdU16String(guide.u16string())));
     }
 
     void theLegendFitsEveryLevel()
