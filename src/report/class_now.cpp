@@ -42,6 +42,21 @@ void removeFile(std::vector<FolderFile>& files, std::string_view name)
         files.erase(files.begin() + (file - files.data()));
 }
 
+int nextLookMilliseconds(bool systemTellsOfChanges, int lastWait, bool changed)
+{
+    if (systemTellsOfChanges)
+        return kLookWhereToldOfChanges;
+    return changed ? kLookAfterChange : std::clamp(2 * lastWait, kLookAfterChange, kLongestLook);
+}
+
+bool tellsOfChanges(std::string_view type)
+{
+    // FUSE file systems are remote ones (sshfs) but for the local disks they serve (fuseblk).
+    constexpr std::string_view kRemote[] = {"nfs", "cifs", "smb", "9p", "afs", "ceph", "glusterfs", "davfs", "fuse."};
+    return std::none_of(std::begin(kRemote), std::end(kRemote),
+                        [type](std::string_view remote) { return type.starts_with(remote); });
+}
+
 bool canStillGrow(const RecordFile& reading, std::int32_t today)
 {
     return reading.sets.empty() || reading.sets.back().day >= today - 1;

@@ -65,6 +65,19 @@ void removeFile(std::vector<FolderFile>& files, std::string_view name);
 // the day before today or later.
 bool canStillGrow(const RecordFile& reading, std::int32_t today);
 
+// How long to wait before the next look at a followed folder, in milliseconds. Where the file
+// system tells of changes, the look it prompts shows them and a rare look only makes up for a
+// notice lost. Elsewhere (a network share) the folder is looked at a second after a change, and
+// twice as long after each look that found nothing, up to a limit: an idle share costs little,
+// and the first line of a lesson shows within a few seconds, the next ones within one.
+inline constexpr int kLookAfterChange = 1000, kLongestLook = 8000, kLookWhereToldOfChanges = 10000;
+int nextLookMilliseconds(bool systemTellsOfChanges, int lastWait, bool changed);
+
+// Whether a file system of this type (as Linux names them: "ext4", "nfs4", "cifs",
+// "fuse.sshfs") tells of the changes that other computers make in it: a network file system
+// does not.
+bool tellsOfChanges(std::string_view fileSystemType);
+
 // Why a pupil at work needs the teacher.
 enum class Alert {
     None,
@@ -81,6 +94,8 @@ struct PupilAtWork {
     int wrongTries = 0;       // at the problem on screen
     std::int64_t seconds = 0; // on the problem on screen
     Alert alert = Alert::None;
+
+    bool operator==(const PupilAtWork&) const = default;
 };
 
 // A lane whose last line is older than this has stopped: the pupil left the computer or the

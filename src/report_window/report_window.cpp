@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
+#include <QStorageInfo>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -66,9 +67,9 @@ const QString kZoomKey = QStringLiteral("zoom");
 // A step of Ctrl + plus multiplies the type by this much; the zoom stays between the limits.
 constexpr double kZoomStep = 1.15, kSmallestZoom = 0.5, kLargestZoom = 4;
 
-// How often the window looks at the files that can still grow, and how long it gathers the
-// system's notices of one write before it looks.
-constexpr int kPollMilliseconds = 1000, kGatherMilliseconds = 30;
+// How long the window gathers the system's notices of one write before it looks, and how often
+// the board counts the seconds while pupils are at work.
+constexpr int kGatherMilliseconds = 30, kClockMilliseconds = 1000;
 
 } // namespace
 
@@ -88,7 +89,10 @@ ReportWindow::ReportWindow(std::filesystem::path cacheFolder, QWidget* parent)
     lookSoon_->setSingleShot(true);
     lookSoon_->setInterval(kGatherMilliseconds);
     pollTimer_ = new QTimer(this);
-    pollTimer_->setInterval(kPollMilliseconds);
+    pollTimer_->setSingleShot(true);
+    clockTimer_ = new QTimer(this);
+    clockTimer_->setInterval(kClockMilliseconds);
+    connect(clockTimer_, &QTimer::timeout, this, &ReportWindow::showAtWork);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, lookSoon_, qOverload<>(&QTimer::start));
     connect(watcher_, &QFileSystemWatcher::fileChanged, lookSoon_, qOverload<>(&QTimer::start));
     connect(lookSoon_, &QTimer::timeout, this, &ReportWindow::lookForChanges);
@@ -433,10 +437,13 @@ void ReportWindow::followFolder()
         lanesByFile_[name] = report::lanesAtWork(name, fresh.bytes, fresh.written);
     }
     // The system's notices where it gives them: of a new file in the folder, of a file that grows.
-    watcher_->addPath(pathText(folder_));
+    // A network share tells of no change that another computer makes: it is looked at instead.
+    const QString type = QString::fromLatin1(QStorageInfo(pathText(folder_)).fileSystemType());
+    systemTellsOfChanges_ = watcher_->addPath(pathText(folder_)) && report::tellsOfChanges(type.toStdString());
     for (const auto& [name, size] : follower_->growing())
         watcher_->addPath(pathText(folder_ / pathFromUtf8(name)));
-    pollTimer_->start();
+    lookWait_ = report::nextLookMilliseconds(systemTellsOfChanges_, 0, true);
+    pollTimer_->start(lookWait_);
     showAtWork();
 }
 
@@ -444,6 +451,8 @@ void ReportWindow::stopFollowing()
 {
     pollTimer_->stop();
     lookSoon_->stop();
+    clockTimer_->stop();
+    shownAtWork_.reset();
     if (const QStringList paths = watcher_->files() + watcher_->directories(); !paths.isEmpty())
         watcher_->removePaths(paths);
     follower_.reset();
@@ -455,6 +464,8 @@ void ReportWindow::lookForChanges()
     if (!follower_ || busy_)
         return;
     const report::FolderFollower::Changes changes = follower_->look();
+    lookWait_ = report::nextLookMilliseconds(systemTellsOfChanges_, lookWait_, !changes.empty());
+    pollTimer_->start(lookWait_);
     if (!changes.empty()) {
         auto updated = std::make_shared<FolderReading>(*shown_.reading);
         for (const std::string& name : changes.gone) {
@@ -493,8 +504,17 @@ void ReportWindow::showAtWork()
     const report::LevelMedians medians = report::classMedianSeconds(classNow);
     std::vector<report::PupilAtWork> pupils = report::pupilsAtWork(lanes, now(), medians);
     report::sortForBoard(pupils, nameOrder_);
+    // The seconds on a problem count on while pupils are at work; an idle class costs nothing
+    // (a lane that stopped comes back only with a line written, which the window looks at).
+    if (pupils.empty())
+        clockTimer_->stop();
+    else if (!clockTimer_->isActive())
+        clockTimer_->start();
+    if (shownAtWork_ && shownAtWork_->first == pupils && shownAtWork_->second == medians)
+        return;
     atWorkPage->showPupils(pupils, medians);
     tabs->setTabText(tabs->indexOf(atWorkPage), atWorkPage->title());
+    shownAtWork_.emplace(std::move(pupils), medians);
 }
 
 void ReportWindow::openGuide()

@@ -56,8 +56,9 @@ public:
     bool reading() const { return busy_; }
     const std::vector<report::FolderFile>& files() const { return shown_.files(); }
     report::Filter filter() const;
-    // Looks for new and grown record files now, as the window does every second and whenever the
-    // system tells of a change; shows what changed.
+    // Looks for new, grown, deleted and renamed record files now, as the window does whenever the
+    // system tells of a change and, on its own, as often as report::nextLookMilliseconds says;
+    // shows what changed.
     void lookForChanges();
     // The time the window takes as now, in seconds since 1970-01-01 on the local clock; the
     // system's clock unless set (for tests).
@@ -140,8 +141,13 @@ private:
     std::unique_ptr<report::FolderFollower> follower_;
     std::map<std::string, std::vector<report::LaneAtWork>> lanesByFile_; // of the files that can still grow
     QFileSystemWatcher* watcher_ = nullptr;
-    QTimer* pollTimer_ = nullptr; // a look every second: a network folder tells of no change
-    QTimer* lookSoon_ = nullptr;  // gathers the system's notices of one write into one look
+    QTimer* pollTimer_ = nullptr;  // the next look of its own (see report::nextLookMilliseconds)
+    QTimer* lookSoon_ = nullptr;   // gathers the system's notices of one write into one look
+    QTimer* clockTimer_ = nullptr; // the board's seconds, while pupils are at work
+    bool systemTellsOfChanges_ = false;
+    int lookWait_ = 0;
+    // What the board shows, so that it is drawn again only when that changes.
+    std::optional<std::pair<std::vector<report::PupilAtWork>, report::LevelMedians>> shownAtWork_;
     std::function<std::int64_t()> now_;
     double zoom_ = 1;
     std::vector<std::filesystem::path> guidePlaces_;

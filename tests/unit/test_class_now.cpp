@@ -152,3 +152,24 @@ TEST(ClassNow, DoneAndUnfinishedProblemsApart)
     EXPECT_EQ(totals.done, 1u);
     EXPECT_EQ(totals.unfinished, 1u);
 }
+
+TEST(ClassNow, HowOftenAFollowedFolderIsLookedAt)
+{
+    // Where the system tells of changes: a rare look, changed or not.
+    EXPECT_EQ(nextLookMilliseconds(true, kLookWhereToldOfChanges, false), kLookWhereToldOfChanges);
+    EXPECT_EQ(nextLookMilliseconds(true, 0, true), kLookWhereToldOfChanges);
+    // A share: a second after a change, then twice as long each time nothing changed, up to the
+    // limit, and back to a second with the next change.
+    int wait = nextLookMilliseconds(false, 0, true);
+    EXPECT_EQ(wait, kLookAfterChange);
+    std::vector<int> waits;
+    for (int look = 0; look < 5; ++look)
+        waits.push_back(wait = nextLookMilliseconds(false, wait, false));
+    EXPECT_EQ(waits, (std::vector<int>{2000, 4000, 8000, 8000, 8000}));
+    EXPECT_EQ(nextLookMilliseconds(false, wait, true), kLookAfterChange);
+
+    for (const char* local : {"ext4", "xfs", "btrfs", "tmpfs", "overlay", "fuseblk", "vfat", "NTFS"})
+        EXPECT_TRUE(tellsOfChanges(local)) << local;
+    for (const char* remote : {"nfs", "nfs4", "cifs", "smb3", "fuse.sshfs", "9p"})
+        EXPECT_FALSE(tellsOfChanges(remote)) << remote;
+}
