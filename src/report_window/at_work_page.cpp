@@ -96,18 +96,46 @@ void AtWorkPage::applySizes()
 
 void AtWorkPage::showPupils(const std::vector<report::PupilAtWork>& pupils, const report::LevelMedians& classMedians)
 {
-    table->setRowCount(int(pupils.size()));
+    pupils_ = pupils;
+    medians_ = classMedians;
     std::vector<std::string> needing;
-    for (int row = 0; row < int(pupils.size()); ++row) {
-        const report::PupilAtWork& pupil = pupils[std::size_t(row)];
+    for (const report::PupilAtWork& pupil : pupils)
+        if (pupil.alert != report::Alert::None)
+            needing.push_back(pupil.name);
+    std::sort(needing.begin(), needing.end());
+    // Someone new needs the teacher: back to the top of the board, where they stand.
+    const bool someoneNew = !std::includes(needing_.begin(), needing_.end(), needing.begin(), needing.end());
+    needing_ = std::move(needing);
+    title_ = QStringLiteral("いま取り組み中 %1人").arg(pupils.size());
+    if (!needing_.empty())
+        title_ += QStringLiteral(" ！%1").arg(needing_.size());
+    drawn_ = false;
+    if (isVisible())
+        fillTable();
+    if (someoneNew)
+        table->scrollToTop();
+}
+
+void AtWorkPage::showEvent(QShowEvent* event)
+{
+    if (!drawn_)
+        fillTable();
+    QWidget::showEvent(event);
+}
+
+void AtWorkPage::fillTable()
+{
+    drawn_ = true;
+    table->setRowCount(int(pupils_.size()));
+    for (int row = 0; row < int(pupils_.size()); ++row) {
+        const report::PupilAtWork& pupil = pupils_[std::size_t(row)];
         const QString alert =
-            qt(report::alertText(pupil.alert, report::longOnProblemSeconds(classMedians[std::size_t(pupil.level)])));
+            qt(report::alertText(pupil.alert, report::longOnProblemSeconds(medians_[std::size_t(pupil.level)])));
         setRow(table, row,
                {qt(report::pupilTitle(pupil.name)), QString::number(pupil.level), QString::number(pupil.problem),
                 qt(pupil.marks), QString::number(pupil.seconds), QString::number(pupil.wrongTries), alert});
         if (pupil.alert == report::Alert::None)
             continue;
-        needing.push_back(pupil.name);
         for (int column = 0; column < table->columnCount(); ++column) {
             QTableWidgetItem* item = table->item(row, column);
             item->setBackground(kNeedsTeacherColour);
@@ -115,12 +143,4 @@ void AtWorkPage::showPupils(const std::vector<report::PupilAtWork>& pupils, cons
         }
     }
     applySizes();
-    // Someone new needs the teacher: back to the top of the board, where they stand.
-    std::sort(needing.begin(), needing.end());
-    if (!std::includes(needing_.begin(), needing_.end(), needing.begin(), needing.end()))
-        table->scrollToTop();
-    needing_ = std::move(needing);
-    title_ = QStringLiteral("いま取り組み中 %1人").arg(pupils.size());
-    if (!needing_.empty())
-        title_ += QStringLiteral(" ！%1").arg(needing_.size());
 }

@@ -31,12 +31,18 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void applySizes();
+    void fillTable();
 
     QLabel* explanation_ = nullptr;
     QString title_;
     double zoom_ = 1;
     std::vector<std::string> needing_; // the names of those who needed the teacher at the last showing
+    // What the table is to show; drawn only while the page shows (the seconds change every second).
+    std::vector<report::PupilAtWork> pupils_;
+    report::LevelMedians medians_{};
+    bool drawn_ = true;
 };

@@ -513,7 +513,8 @@ void ReportWindow::showAtWork()
     if (shownAtWork_ && shownAtWork_->first == pupils && shownAtWork_->second == medians)
         return;
     atWorkPage->showPupils(pupils, medians);
-    tabs->setTabText(tabs->indexOf(atWorkPage), atWorkPage->title());
+    if (const int tab = tabs->indexOf(atWorkPage); tabs->tabText(tab) != atWorkPage->title())
+        tabs->setTabText(tab, atWorkPage->title());
     shownAtWork_.emplace(std::move(pupils), medians);
 }
 

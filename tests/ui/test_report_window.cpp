@@ -415,6 +415,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window->classPage->model->rowCount(), 4, 2000);
         QVERIFY(window->statusLabel->text().contains(QStringLiteral("読めなかった行 1、")));
         QCOMPARE(window->unreadPage->table->rowCount(), 2);
+        window->tabs->setCurrentWidget(window->atWorkPage); // the board is drawn while it shows
         QCOMPARE(window->atWorkPage->table->rowCount(), 1);
         QCOMPARE(window->atWorkPage->table->item(0, 0)->text(), QStringLiteral("じろう"));
         QCOMPARE(window->atWorkPage->table->item(0, 1)->text(), QStringLiteral("2"));
@@ -430,12 +431,13 @@ private slots:
         QCOMPARE(window->classMistakesPage->table->item(1, 1)->text(), QStringLiteral("2"));
         QCOMPARE(window->classMistakesPage->table->item(1, 3)->text(), QString());
         append(file, wrongLine.substr(9));
-        QTRY_COMPARE_WITH_TIMEOUT(window->atWorkPage->table->item(0, 5)->text(), QStringLiteral("1"), 2000);
-        QCOMPARE(window->unreadPage->table->rowCount(), 2);
         // The wrong answer counts among the kinds of mistakes at once: 3.36 for 33.6, the point
         // in the wrong place.
-        QCOMPARE(window->classMistakesPage->table->item(1, 1)->text(), QStringLiteral("3"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->classMistakesPage->table->item(1, 1)->text(), QStringLiteral("3"), 2000);
         QCOMPARE(window->classMistakesPage->table->item(1, 3)->text(), QStringLiteral("1"));
+        QCOMPARE(window->unreadPage->table->rowCount(), 2);
+        window->tabs->setCurrentWidget(window->atWorkPage);
+        QCOMPARE(window->atWorkPage->table->item(0, 5)->text(), QStringLiteral("1"));
         window->pupilPage->choice->setCurrentText(QStringLiteral("じろう"));
         QCOMPARE(column(window->pupilPage->mistakesTable, 0), QStringList({"小数点の位置"}));
 
