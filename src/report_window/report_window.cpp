@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report_window/report_window.h"
 
-#include "platform/settings_log.h"
+#include "platform/installed_places.h"
 #include "records/utf8_path.h"
 #include "report/csv_export.h"
 #include "report/guide_places.h"

@@ -1,5 +1,0 @@
-// SPDX-FileCopyrightText: 2026 The ミルテカ developers
-// SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/settings_log.h"
-
-Q_LOGGING_CATEGORY(lcSettings, "miruteka.settings")
