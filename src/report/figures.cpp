@@ -402,6 +402,12 @@ std::vector<PupilRow> classTable(const std::vector<FolderFile>& files, const Fil
         for (const ProblemEntry& problem : reading.problemsOf(set))
             tally.add(problem);
     });
+    for (const FolderFile& file : files)
+        for (const StartEntry& start : file.reading.starts)
+            if (filter.admits(start)) {
+                Written& pupil = written[file.reading.pupil(start)];
+                pupil.lastDay = std::max(pupil.lastDay, start.day);
+            }
     struct Pupil {
         Spellings spellings;
         std::int32_t lastDay = 0;
@@ -525,9 +531,11 @@ ReadingTotals readingTotals(const std::vector<FolderFile>& files)
         for (const ProblemEntry& problem : reading.problems)
             totals.unfinished += !isDone(problem);
         totals.unreadLines += reading.issues.unreadLines();
-        totals.unreadFiles += reading.issues.unreadable || reading.issues.empty;
+        totals.unreadFiles += reading.issues.unreadable() || reading.issues.empty;
         for (const SetEntry& set : reading.sets)
             names.insert(reading.pupil(set));
+        for (const StartEntry& start : reading.starts)
+            names.insert(reading.pupil(start));
     }
     totals.done = totals.problems - totals.unfinished;
     std::unordered_set<std::string> pupils;

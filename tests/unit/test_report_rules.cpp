@@ -9,6 +9,7 @@
 #include "report/mistakes.h"
 #include "report/report_texts.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -255,4 +256,28 @@ TEST(UnreadLines, NumberedWithAdvice)
     EXPECT_EQ(issuesText(file.reading.issues), "読めない行 4、レベルの開始がない答え 1 (2, 3, 5行目 ほか)");
     EXPECT_NE(issuesAdvice(file.reading.issues).find("数えていません"), std::string::npos);
     EXPECT_EQ(issuesAdvice(FileIssues{}), "");
+}
+
+// Everyone who pressed Start has a row, with every level empty until something is done; with
+// levels chosen, the table shows who worked at them.
+TEST(ClassTable, EveryoneWhoStartedHasARow)
+{
+    const std::vector<FolderFile> files = {
+        fileOf("あき_1210_1000.REC", {headerLine("あき")}),
+        fileOf("いと_1210_1000.REC", {headerLine("いと"), levelStartLine(2, "10:00:10"),
+                                      answer("12.3 X 4 =", "49.2", true, 10), menuReturnLine("10:00:30")}),
+    };
+    const std::vector<PupilRow> rows = classTable(files, Filter{});
+    ASSERT_EQ(namesOf(rows), "あき いと ");
+    EXPECT_TRUE(std::all_of(rows[0].levels.begin(), rows[0].levels.end(),
+                            [](const LevelFigures& level) { return level.done == 0; }));
+    EXPECT_EQ(dateText(rows[0].lastDay), "2024/12/10");
+    EXPECT_EQ(readingTotals(files).pupils, 2u);
+
+    Filter level2;
+    level2.levels.reset().set(2);
+    EXPECT_EQ(namesOf(classTable(files, level2)), "いと ");
+    Filter later;
+    later.firstDay = rows[0].lastDay + 1;
+    EXPECT_EQ(namesOf(classTable(files, later)), "");
 }
