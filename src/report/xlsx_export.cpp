@@ -37,6 +37,7 @@ constexpr double kNameWidth = 16, kDateWidth = 11, kNumberWidth = 9, kProblemWid
 // The formats of the cells, made once per workbook.
 struct Formats {
     lxw_format* header;
+    lxw_format* groupHeader; // a title over the columns that follow it, centred across them
     lxw_format* date;
     lxw_format* time;
     lxw_format* share;
@@ -50,6 +51,11 @@ struct Formats {
         format_set_bg_color(header, 0xEEEEEE);
         format_set_text_wrap(header);
         format_set_align(header, LXW_ALIGN_VERTICAL_TOP);
+        groupHeader = workbook_add_format(book);
+        format_set_bold(groupHeader);
+        format_set_bg_color(groupHeader, 0xEEEEEE);
+        format_set_align(groupHeader, LXW_ALIGN_CENTER_ACROSS);
+        format_set_border(groupHeader, LXW_BORDER_THIN);
         date = workbook_add_format(book);
         format_set_num_format(date, "yyyy/mm/dd");
         time = workbook_add_format(book);
@@ -107,14 +113,28 @@ public:
         lxw_datetime value{0, 0, 0, second / 3600, second / 60 % 60, double(second % 60)};
         worksheet_write_datetime(sheet_, row_, column_++, &value, formats_.time);
     }
-    // A header row, frozen so that it stays in view.
+    // A row of column titles.
     void headers(const std::vector<std::string>& titles)
     {
         for (const std::string& title : titles)
             text(title, formats_.header);
-        worksheet_freeze_panes(sheet_, row_ + 1, 0);
         next();
     }
+    // A title over the next columns, shown whole across them (not merged, which a workbook
+    // written row by row cannot do).
+    void groupTitle(std::string_view title, lxw_col_t columns)
+    {
+        if (title.empty())
+            worksheet_write_blank(sheet_, row_, column_, formats_.groupHeader);
+        else
+            worksheet_write_string(sheet_, row_, column_, std::string(title).c_str(), formats_.groupHeader);
+        for (lxw_col_t c = 1; c < columns; ++c)
+            worksheet_write_blank(sheet_, row_, lxw_col_t(column_ + c), formats_.groupHeader);
+        skip(columns);
+    }
+    // Keeps the rows above and the columns left of the next cell in view while scrolling: only
+    // where a heading applies to every row below it.
+    void freezeAbove(lxw_col_t columns = 0) { worksheet_freeze_panes(sheet_, row_, columns); }
 
 private:
     lxw_worksheet* sheet_;
@@ -159,27 +179,35 @@ void levelFigures(Rows& rows, const LevelFigures& f, const Formats& formats)
     rows.number(f.medianSeconds, formats.seconds);
 }
 
-std::vector<std::string> levelFigureTitles(std::string_view prefix)
+std::vector<std::string> levelFigureTitles()
 {
-    return {std::string(prefix) + title(kDoneTitle), std::string(prefix) + "○ " + title(kRightFirstTitle),
-            std::string(prefix) + "△ " + title(kRightLaterTitle), std::string(prefix) + title(kGivenUpTitle),
-            std::string(prefix) + title(kSecondsTitle)};
+    return {title(kDoneTitle), "○ " + title(kRightFirstTitle), "△ " + title(kRightLaterTitle), title(kGivenUpTitle),
+            title(kSecondsTitle)};
 }
 
+// Two rows of titles: each level's above its figures' columns, which repeat from level to level.
+// The titles and the names stay in view.
 void classSheet(lxw_workbook* book, const Formats& formats, const std::vector<PupilRow>& pupils,
                 const std::vector<PupilMistakes>& mistakes)
 {
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kClassSheet).c_str());
     std::vector<std::string> titles = {title(kNameTitle), "ほかの書き方", title(kLastDayTitle), "いちばん多いまちがい"};
     std::vector<double> widths = {kNameWidth, kTextWidth, kDateWidth, kTextWidth};
+    const auto pupilColumns = lxw_col_t(titles.size());
+    const auto levelColumns = lxw_col_t(levelFigureTitles().size());
     for (int level = 1; level <= kLevels; ++level)
-        for (const std::string& t : levelFigureTitles(levelTitle(level) + " ")) {
+        for (const std::string& t : levelFigureTitles()) {
             titles.push_back(t);
             widths.push_back(kNumberWidth);
         }
     setWidths(sheet, widths);
     Rows rows(sheet, formats);
+    rows.groupTitle("", pupilColumns);
+    for (int level = 1; level <= kLevels; ++level)
+        rows.groupTitle(levelTitle(level), levelColumns);
+    rows.next();
     rows.headers(titles);
+    rows.freezeAbove(1);
     for (std::size_t i = 0; i < pupils.size(); ++i) {
         const PupilRow& pupil = pupils[i];
         rows.text(pupil.name);
@@ -233,7 +261,7 @@ void classMistakesSheet(lxw_workbook* book, const Formats& formats, const std::v
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kMistakesSheet).c_str());
     setWidths(sheet, mistakesWidths());
     Rows rows(sheet, formats);
-    rows.headers(mistakesTitles());
+    rows.headers(mistakesTitles()); // not frozen: what each kind means follows the table
     mistakesTable(rows, classMistakes(files, filter), formats);
     rows.next();
     for (const MistakeKind kind : kAllMistakeKinds) {
@@ -310,6 +338,7 @@ void problemsSheet(lxw_workbook* book, const Formats& formats, const std::vector
     setWidths(sheet, problemWidths(true));
     Rows rows(sheet, formats);
     rows.headers(problemTitles(true));
+    rows.freezeAbove();
     problemRows(rows, sets, true);
 }
 
@@ -348,8 +377,10 @@ void pupilSheet(lxw_workbook* book, const Formats& formats, const PupilRow& pupi
     widths[0] = std::max(widths[0], kNameWidth);
     setWidths(sheet, widths);
     Rows rows(sheet, formats);
+    // Three tables one below the other, each with its own titles: none is frozen, as it would
+    // stand over the tables below it.
     std::vector<std::string> titles = {title(kLevelTitle)};
-    for (const std::string& t : levelFigureTitles(""))
+    for (const std::string& t : levelFigureTitles())
         titles.push_back(t);
     titles.push_back("いちばん多いまちがい");
     rows.headers(titles);

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The workbook read back: an .xlsx file is a zip of XML sheets, opened here with unzip. What was
 // typed stays text ("37.50" keeps its zero), figures are numbers, dates are dates, and the header
-// rows are frozen.
+// rows are frozen where they head every row below.
 #include "records/utf8_path.h"
 #include "report/folder_reading.h"
 #include "report/xlsx_export.h"
@@ -100,12 +100,32 @@ TEST(Workbook, KeepsTypedAnswersAsTextAndFiguresAsNumbers)
 
     // The class table: あきら's shares are numbers (80 % right at the first try at level 1).
     const std::string classSheet = partOf(book, "xl/worksheets/sheet1.xml");
-    EXPECT_NE(classSheet.find("state=\"frozen\""), std::string::npos);
-    EXPECT_EQ(cellAt(classSheet, "A2"), "<c r=\"A2\" t=\"inlineStr\"><is><t>あきら</t></is></c>");
-    EXPECT_EQ(cellAt(classSheet, "E2"), "<c r=\"E2\"><v>10</v></c>");
-    EXPECT_TRUE(std::regex_match(cellAt(classSheet, "F2"), std::regex("<c r=\"F2\" s=\"\\d+\"><v>0\\.8</v></c>")))
-        << cellAt(classSheet, "F2");
-    EXPECT_EQ(cellAt(classSheet, "D2"), "<c r=\"D2\" t=\"inlineStr\"><is><t>数字のまちがい</t></is></c>");
+    EXPECT_EQ(cellAt(classSheet, "A3"), "<c r=\"A3\" t=\"inlineStr\"><is><t>あきら</t></is></c>");
+    EXPECT_EQ(cellAt(classSheet, "E3"), "<c r=\"E3\"><v>10</v></c>");
+    EXPECT_TRUE(std::regex_match(cellAt(classSheet, "F3"), std::regex("<c r=\"F3\" s=\"\\d+\"><v>0\\.8</v></c>")))
+        << cellAt(classSheet, "F3");
+    EXPECT_EQ(cellAt(classSheet, "D3"), "<c r=\"D3\" t=\"inlineStr\"><is><t>数字のまちがい</t></is></c>");
+    // Its titles in two rows: each level whole above its own columns (shown across them), the
+    // figures' titles below; both rows and the names stay in view.
+    EXPECT_TRUE(std::regex_match(cellAt(classSheet, "E1"),
+                                 std::regex("<c r=\"E1\" s=\"\\d+\" t=\"inlineStr\"><is><t>レベル1</t></is></c>")))
+        << cellAt(classSheet, "E1");
+    EXPECT_TRUE(std::regex_match(cellAt(classSheet, "I1"), std::regex("<c r=\"I1\" s=\"\\d+\"/>")))
+        << cellAt(classSheet, "I1");
+    EXPECT_NE(cellAt(classSheet, "J1").find("<t>レベル2</t>"), std::string::npos);
+    EXPECT_NE(cellAt(classSheet, "AX1").find("<t>レベル10</t>"), std::string::npos);
+    EXPECT_NE(cellAt(classSheet, "E2").find("<t>問題数</t>"), std::string::npos);
+    EXPECT_NE(cellAt(classSheet, "J2").find("<t>問題数</t>"), std::string::npos);
+    EXPECT_NE(partOf(book, "xl/styles.xml").find("horizontal=\"centerContinuous\""), std::string::npos);
+    EXPECT_NE(classSheet.find("<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" "
+                              "state=\"frozen\"/>"),
+              std::string::npos)
+        << classSheet.substr(0, 1200);
+
+    // Frozen titles only where they stand over every row below: not over a pupil's sheet of three
+    // tables, nor over what the kinds of mistakes mean.
+    EXPECT_EQ(partOf(book, "xl/worksheets/sheet4.xml").find("<pane"), std::string::npos);
+    EXPECT_EQ(partOf(book, "xl/worksheets/sheet2.xml").find("<pane"), std::string::npos);
 
     // みか's own sheet names the kind of her mistake.
     EXPECT_NE(partOf(book, "xl/worksheets/sheet7.xml").find("<t>終わりの0</t>"), std::string::npos);
