@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/html_page.h"
 
+#include "report/band_strips.h"
 #include "report/colours.h"
 #include "report/mistakes.h"
 #include "report/report_texts.h"
@@ -57,9 +58,17 @@ svg { display: block; margin: 4px 0; }
 }
 )";
 
-// The style of a cell's left edge for each band of kShareBands, from the lowest up, so that the
-// bands stay apart on paper without colour: the lower the share, the heavier the mark.
-constexpr std::array<std::string_view, kShareBands.size()> kBandEdges = {"solid", "double", "dotted", "none"};
+// A band's strip as the style of the cell's left edge.
+std::string_view edgeStyle(BandStrip strip)
+{
+    switch (strip) {
+    case BandStrip::Solid: return "solid";
+    case BandStrip::Double: return "double";
+    case BandStrip::Dashed: return "dashed";
+    case BandStrip::Dotted: return "dotted";
+    }
+    return "none";
+}
 
 // How many rows of a pupil's lists fit on the pupil's printed page beside the charts; the screen
 // shows them all.
@@ -68,8 +77,7 @@ constexpr std::size_t kSetsPrinted = 20, kMistakeExamplesShown = 2, kMissedPrint
 std::string bandStyle(double rightFirstShare)
 {
     const ShareBand& band = shareBand(rightFirstShare);
-    return "background:" + hexColour(band.colour) +
-           ";border-left-style:" + std::string(kBandEdges[std::size_t(&band - kShareBands.data())]);
+    return "background:" + hexColour(band.colour) + ";border-left-style:" + std::string(edgeStyle(bandStrip(band)));
 }
 
 std::string element(std::string_view tag, std::string_view text, std::string_view attributes = {})

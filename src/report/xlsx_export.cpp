@@ -3,6 +3,7 @@
 #include "report/xlsx_export.h"
 
 #include "records/utf8_path.h"
+#include "report/band_strips.h"
 #include "report/colours.h"
 #include "report/mistakes.h"
 #include "report/report_texts.h"
@@ -34,6 +35,18 @@ constexpr std::string_view kClassSheet = "クラス", kMistakesSheet = "まち�
 constexpr double kNameWidth = 16, kDateWidth = 11, kNumberWidth = 9, kProblemWidth = 26, kAnswerWidth = 11,
                  kTextWidth = 18;
 
+// A band's strip as the cell's left border.
+std::uint8_t leftEdge(BandStrip strip)
+{
+    switch (strip) {
+    case BandStrip::Solid: return LXW_BORDER_THICK;
+    case BandStrip::Double: return LXW_BORDER_DOUBLE;
+    case BandStrip::Dashed: return LXW_BORDER_MEDIUM_DASHED;
+    case BandStrip::Dotted: return LXW_BORDER_DOTTED;
+    }
+    return LXW_BORDER_NONE;
+}
+
 // The formats of the cells, made once per workbook.
 struct Formats {
     lxw_format* header;
@@ -42,7 +55,8 @@ struct Formats {
     lxw_format* time;
     lxw_format* share;
     lxw_format* seconds;
-    std::array<lxw_format*, kShareBands.size()> bands; // a share right at the first try, on its colour
+    std::array<lxw_format*, kShareBands.size()> bands; // a share right at the first try, on its colour, with its strip
+    std::array<lxw_format*, kShareBands.size()> bandLegends; // a band's name, drawn as its cells are
 
     explicit Formats(lxw_workbook* book)
     {
@@ -68,7 +82,11 @@ struct Formats {
             bands[i] = workbook_add_format(book);
             format_set_num_format(bands[i], "0.0%");
             const Rgb c = kShareBands[i].colour;
-            format_set_bg_color(bands[i], (lxw_color_t(c.red) << 16) | (lxw_color_t(c.green) << 8) | c.blue);
+            for (lxw_format* format : {bands[i], bandLegends[i] = workbook_add_format(book)}) {
+                format_set_bg_color(format, (lxw_color_t(c.red) << 16) | (lxw_color_t(c.green) << 8) | c.blue);
+                format_set_left(format, leftEdge(kBandStrips[i]));
+                format_set_left_color(format, 0x333333);
+            }
         }
     }
 
@@ -131,6 +149,12 @@ public:
         for (lxw_col_t c = 1; c < columns; ++c)
             worksheet_write_blank(sheet_, row_, lxw_col_t(column_ + c), formats_.groupHeader);
         skip(columns);
+    }
+    // The bands of the share right at the first try, the highest first, each drawn as its cells.
+    void bandLegend()
+    {
+        for (std::size_t i = kShareBands.size(); i-- > 0;)
+            text("○ " + std::string(kShareBands[i].label), formats_.bandLegends[i]);
     }
     // Keeps the rows above and the columns left of the next cell in view while scrolling: only
     // where a heading applies to every row below it.
@@ -202,7 +226,9 @@ void classSheet(lxw_workbook* book, const Formats& formats, const std::vector<Pu
         }
     setWidths(sheet, widths);
     Rows rows(sheet, formats);
-    rows.groupTitle("", pupilColumns);
+    rows.bandLegend(); // above the pupils' columns, where it stays in view
+    if (pupilColumns > kShareBands.size())
+        rows.groupTitle("", lxw_col_t(pupilColumns - kShareBands.size()));
     for (int level = 1; level <= kLevels; ++level)
         rows.groupTitle(levelTitle(level), levelColumns);
     rows.next();

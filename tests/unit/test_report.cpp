@@ -403,7 +403,7 @@ TEST_F(ReportFolder, ThePageHoldsTheClassAndEveryPupil)
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
     // The class table's cells wear the colour of their share right at the first try, and on
     // paper without colour the style of their left edge.
-    EXPECT_NE(page.find("style=\"background:" + hexColour(shareBand(0.8).colour) + ";border-left-style:dotted\">10問"),
+    EXPECT_NE(page.find("style=\"background:" + hexColour(shareBand(0.8).colour) + ";border-left-style:dashed\">10問"),
               std::string::npos);
     EXPECT_NE(page.find("style=\"background:" + hexColour(shareBand(0.2).colour) + ";border-left-style:solid\">5問"),
               std::string::npos);

@@ -5,6 +5,7 @@
 // day a set across midnight ended.
 #include "records/cp932.h"
 #include "records/record_lines.h"
+#include "report/band_strips.h"
 #include "report/figures.h"
 #include "report/mistakes.h"
 #include "report/report_texts.h"
@@ -280,4 +281,27 @@ TEST(ClassTable, EveryoneWhoStartedHasARow)
     Filter later;
     later.firstDay = rows[0].lastDay + 1;
     EXPECT_EQ(namesOf(classTable(files, later)), "");
+}
+
+// One strip per band, the same in the window, on paper and in the workbook: the fewer right at
+// the first try, the more ink, and every mark inside the strip.
+TEST(BandStrips, TheFewerRightTheHeavierTheStrip)
+{
+    constexpr int kWidth = 8, kHeight = 77;
+    int lastInk = kWidth * kHeight + 1;
+    for (const ShareBand& band : kShareBands) {
+        int ink = 0;
+        for (const StripMark& mark : stripMarks(bandStrip(band), kWidth, kHeight)) {
+            EXPECT_TRUE(mark.x >= 0 && mark.y >= 0 && mark.width > 0 && mark.height > 0 &&
+                        mark.x + mark.width <= kWidth && mark.y + mark.height <= kHeight)
+                << band.label;
+            ink += mark.width * mark.height;
+        }
+        EXPECT_LT(ink, lastInk) << band.label;
+        lastInk = ink;
+    }
+    EXPECT_EQ(bandStrip(shareBand(0.2)), BandStrip::Solid);
+    EXPECT_EQ(bandStrip(shareBand(0.95)), BandStrip::Dotted);
+    EXPECT_EQ(stripMarks(BandStrip::Solid, kWidth, kHeight), (std::vector<StripMark>{{0, 0, kWidth, kHeight}}));
+    EXPECT_TRUE(stripMarks(BandStrip::Dashed, 0, kHeight).empty());
 }

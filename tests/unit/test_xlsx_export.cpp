@@ -44,6 +44,33 @@ std::string cellAt(const std::string& sheet, const std::string& reference)
         return sheet.substr(start, closed - start + 1);
     return sheet.substr(start, sheet.find("</c>", start) + 4 - start);
 }
+
+// The left border of a cell's style in styles.xml: the style's index s picks an xf of cellXfs,
+// whose borderId picks a border.
+std::string leftBorderOf(const std::string& styles, const std::string& cell)
+{
+    std::smatch found;
+    if (!std::regex_search(cell, found, std::regex(" s=\"(\\d+)\"")))
+        return "no style";
+    const auto nth = [](const std::string& text, const std::string& tag, std::size_t n) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i <= n && at != std::string::npos; ++i)
+            at = text.find("<" + tag + " ", at + 1);
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('>', at) - at);
+    };
+    const std::string xfs = styles.substr(styles.find("<cellXfs"));
+    std::smatch border;
+    const std::string xf = nth(xfs, "xf", std::stoul(found[1]));
+    if (!std::regex_search(xf, border, std::regex("borderId=\"(\\d+)\"")))
+        return "none";
+    const std::string borders = styles.substr(styles.find("<borders"));
+    std::size_t at = borders.find("<border");
+    for (std::size_t i = 0; i <= std::stoul(border[1]); ++i)
+        at = borders.find("<border", at + 1);
+    std::smatch left;
+    const std::string entry = borders.substr(at, borders.find("</border>", at) - at);
+    return std::regex_search(entry, left, std::regex("<left style=\"(\\w+)\"")) ? left[1].str() : "none";
+}
 #endif
 
 } // namespace
@@ -116,7 +143,15 @@ TEST(Workbook, KeepsTypedAnswersAsTextAndFiguresAsNumbers)
     EXPECT_NE(cellAt(classSheet, "AX1").find("<t>レベル10</t>"), std::string::npos);
     EXPECT_NE(cellAt(classSheet, "E2").find("<t>問題数</t>"), std::string::npos);
     EXPECT_NE(cellAt(classSheet, "J2").find("<t>問題数</t>"), std::string::npos);
-    EXPECT_NE(partOf(book, "xl/styles.xml").find("horizontal=\"centerContinuous\""), std::string::npos);
+    const std::string styles = partOf(book, "xl/styles.xml");
+    EXPECT_NE(styles.find("horizontal=\"centerContinuous\""), std::string::npos);
+    // Each share right at the first try carries its band's strip as its left border: さくら's
+    // 20 % the heaviest, あきら's 80 % a dashed one; the legend above the names shows them all.
+    EXPECT_EQ(leftBorderOf(styles, cellAt(classSheet, "F3")), "mediumDashed");
+    EXPECT_EQ(leftBorderOf(styles, cellAt(classSheet, "F4")), "thick");
+    EXPECT_NE(cellAt(classSheet, "D1").find("<t>○ 50%未満</t>"), std::string::npos) << cellAt(classSheet, "D1");
+    EXPECT_EQ(leftBorderOf(styles, cellAt(classSheet, "D1")), "thick");
+    EXPECT_EQ(leftBorderOf(styles, cellAt(classSheet, "A1")), "dotted");
     EXPECT_NE(classSheet.find("<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" "
                               "state=\"frozen\"/>"),
               std::string::npos)
