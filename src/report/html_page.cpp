@@ -3,6 +3,7 @@
 #include "report/html_page.h"
 
 #include "report/band_strips.h"
+#include "report/class_misses.h"
 #include "report/colours.h"
 #include "report/mistakes.h"
 #include "report/report_texts.h"
@@ -194,6 +195,27 @@ std::string problemTable(const std::vector<ProblemCount>& problems, bool withLev
     return html + "</tbody></table>\n" + moreNote(problems.size(), printed, " 問");
 }
 
+// A level's misses grouped by the shape of the answers, where problems rarely repeat.
+std::string missesByShapeHtml(const LevelMisses& misses)
+{
+    std::string html = element("p", kRarelyRepeatText) + "\n<table>\n<thead><tr>" + element("th", "答えの形") +
+                       element("th", kMissedTitle) + element("th", kShownTitle) + element("th", "まちがえた割合") +
+                       "</tr></thead>\n<tbody>\n";
+    for (const AnswerGroup group : kAnswerGroups) {
+        const MissCount& count = misses.of(group);
+        if (count.done == 0)
+            continue;
+        html += "<tr>" + element("td", answerGroupTitle(group)) +
+                element("td", std::to_string(count.missed), "class=\"number\"") +
+                element("td", std::to_string(count.done), "class=\"number\"") +
+                element("td", shareText(count.missed, count.done), "class=\"number\"") + "</tr>\n";
+    }
+    html += "</tbody></table>\n";
+    if (const std::string kinds = kindsText(misses.kinds); !kinds.empty())
+        html += element("p", "まちがえた答えの種類: " + kinds) + "\n";
+    return html;
+}
+
 // A pupil's wrong answers grouped by kind: how many, what share, and the latest examples.
 std::string pupilMistakesHtml(const PupilMistakes& mistakes)
 {
@@ -282,6 +304,7 @@ std::string reportPage(const std::vector<FolderFile>& files, const Filter& filte
     html += "<div class=\"keep\">" + element("h2", "クラスの" + std::string(kMistakesTitle)) + "\n" +
             mistakesByLevelHtml(classMistakes(files, filter)) + mistakeDefinitionsHtml() + "</div>\n";
     const auto missed = classMissedMost(files, filter);
+    const auto misses = classMisses(files, filter);
     html += element("h2", "クラスで" + std::string(kMissedMostTitle)) + "\n";
     bool anyMissed = false;
     for (int level = 1; level <= kLevels; ++level) {
@@ -290,7 +313,9 @@ std::string reportPage(const std::vector<FolderFile>& files, const Filter& filte
             continue;
         anyMissed = true;
         // A level's heading and its table stay on one page.
-        html += "<div class=\"keep\">" + element("h3", levelTitle(level)) + "\n" + problemTable(problems, false) +
+        const LevelMisses& levelMisses = misses[static_cast<std::size_t>(level)];
+        html += "<div class=\"keep\">" + element("h3", levelTitle(level)) + "\n" +
+                (levelMisses.problemsRepeat() ? problemTable(problems, false) : missesByShapeHtml(levelMisses)) +
                 "</div>\n";
     }
     if (!anyMissed)

@@ -216,6 +216,22 @@ std::optional<Decimal> problemValue(std::string_view problem)
     return sumOf(*terms).decimal();
 }
 
+std::optional<AnswerShape> answerShape(std::string_view problem)
+{
+    const auto terms = termsOf(problem);
+    if (!terms)
+        return std::nullopt;
+    const Exact worked = sumOf(*terms);
+    const Decimal answer = worked.decimal();
+    if (answer.digits.empty())
+        return AnswerShape{};
+    AnswerShape shape;
+    shape.places = int(std::max<std::int64_t>(0, -answer.exponent));
+    shape.belowOne = std::int64_t(answer.digits.size()) + answer.exponent <= 0;
+    shape.zerosDropped = worked.places > shape.places;
+    return shape;
+}
+
 MistakeKind mistakeKind(std::string_view problem, std::string_view typed)
 {
     const auto terms = termsOf(problem);

@@ -4,6 +4,7 @@
 
 #include "records/utf8_path.h"
 #include "report/band_strips.h"
+#include "report/class_misses.h"
 #include "report/colours.h"
 #include "report/mistakes.h"
 #include "report/report_texts.h"
@@ -29,7 +30,8 @@ constexpr lxw_row_t kMostRows = LXW_ROW_MAX;
 constexpr std::size_t kSheetNameLength = 31;
 constexpr std::string_view kSheetNameRefuses = "[]:*?/\\";
 
-constexpr std::string_view kClassSheet = "クラス", kMistakesSheet = "まちがいの種類", kProblemsSheet = "すべての問題";
+constexpr std::string_view kClassSheet = "クラス", kMistakesSheet = "まちがいの種類", kMissedSheet = kMissedMostTitle,
+                           kProblemsSheet = "すべての問題";
 
 // Widths of columns, in characters of the default font.
 constexpr double kNameWidth = 16, kDateWidth = 11, kNumberWidth = 9, kProblemWidth = 26, kAnswerWidth = 11,
@@ -297,6 +299,54 @@ void classMistakesSheet(lxw_workbook* book, const Formats& formats, const std::v
     }
 }
 
+// Per level, the problems the class missed most; where problems rarely repeat, the misses by the
+// shape of the answers and the kinds of the wrong answers instead. A block of rows a level, each
+// with its own titles: none is frozen.
+void classMissedSheet(lxw_workbook* book, const Formats& formats, const std::vector<FolderFile>& files,
+                      const Filter& filter)
+{
+    lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kMissedSheet).c_str());
+    setWidths(sheet, {kProblemWidth + 14, kNumberWidth + 4, kNumberWidth, kNumberWidth});
+    Rows rows(sheet, formats);
+    const auto problems = classMissedMost(files, filter);
+    const auto misses = classMisses(files, filter);
+    for (int level = 1; level <= kLevels; ++level) {
+        const auto& levelProblems = problems[static_cast<std::size_t>(level)];
+        const LevelMisses& levelMisses = misses[static_cast<std::size_t>(level)];
+        if (levelProblems.empty())
+            continue;
+        rows.text(levelTitle(level), formats.header);
+        rows.next();
+        const bool byShape = !levelMisses.problemsRepeat();
+        if (byShape) {
+            rows.text(kRarelyRepeatText);
+            rows.next();
+        }
+        rows.headers(
+            {byShape ? "答えの形" : title(kProblemTitle), title(kMissedTitle), title(kShownTitle), "まちがえた割合"});
+        const auto row = [&](std::string_view text, std::uint32_t missed, std::uint32_t done) {
+            rows.text(text);
+            rows.number(missed);
+            rows.number(done);
+            rows.number(done ? double(missed) / done : 0, formats.share);
+            rows.next();
+        };
+        if (byShape) {
+            for (const AnswerGroup group : kAnswerGroups)
+                if (const MissCount& count = levelMisses.of(group); count.done > 0)
+                    row(answerGroupTitle(group), count.missed, count.done);
+            if (const std::string kinds = kindsText(levelMisses.kinds); !kinds.empty()) {
+                rows.text("まちがえた答えの種類: " + kinds);
+                rows.next();
+            }
+        } else {
+            for (const ProblemCount& problem : levelProblems)
+                row(problem.text, problem.missed, problem.done);
+        }
+        rows.next();
+    }
+}
+
 struct SetRef {
     const RecordFile* reading;
     const SetEntry* set;
@@ -477,6 +527,7 @@ bool writeWorkbookNamed(const std::string& libraryName, const std::vector<Folder
     const Formats formats(book);
     classSheet(book, formats, pupils, mistakes);
     classMistakesSheet(book, formats, files, filter);
+    classMissedSheet(book, formats, files, filter);
     problemsSheet(book, formats, all);
     for (std::size_t i = 0; i < pupils.size(); ++i)
         pupilSheet(book, formats, pupils[i], mistakes[i], setsOf[i]);

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/class_misses.h"
 #include "report/command_line.h"
 #include "report/csv_export.h"
 #include "report/figures.h"
@@ -411,6 +412,14 @@ TEST_F(ReportFolder, ThePageHoldsTheClassAndEveryPupil)
     EXPECT_NE(page.find("<td>数字のまちがい</td>"), std::string::npos);
     EXPECT_NE(page.find("クラスのまちがいの種類"), std::string::npos);
     EXPECT_NE(page.find("(5行目)。その行はドリルが書く形ではない"), std::string::npos);
+    // The class's missed problems: listed where they come again (level 1), grouped by the shape
+    // of their answers where each came once (level 3).
+    const std::size_t classMissed = page.find("<h2>クラスでまちがいの多い問題</h2>");
+    const std::string classPart = page.substr(classMissed, page.find("<h2>あきら</h2>") - classMissed);
+    EXPECT_NE(classPart.find("<td>6.1 X 3 =</td>"), std::string::npos);
+    EXPECT_EQ(classPart.find("<td>34.5 X 678 =</td>"), std::string::npos);
+    EXPECT_NE(page.find(std::string(kRarelyRepeatText)), std::string::npos);
+    EXPECT_NE(page.find("まちがえた答えの種類: 数字のまちがい 100%"), std::string::npos);
 }
 
 TEST_F(ReportFolder, TheCacheReadsOnlyWhatChanged)

@@ -4,6 +4,7 @@
 // typed stays text ("37.50" keeps its zero), figures are numbers, dates are dates, and the header
 // rows are frozen where they head every row below.
 #include "records/utf8_path.h"
+#include "report/class_misses.h"
 #include "report/folder_reading.h"
 #include "report/xlsx_export.h"
 #include "report_sample.h"
@@ -101,11 +102,11 @@ TEST(Workbook, KeepsTypedAnswersAsTextAndFiguresAsNumbers)
     for (auto it = std::sregex_iterator(workbook.begin(), workbook.end(), sheetName); it != std::sregex_iterator();
          ++it)
         sheets += (*it)[1].str() + " ";
-    EXPECT_EQ(sheets, "クラス まちがいの種類 すべての問題 あきら さくら たけし みか ");
+    EXPECT_EQ(sheets, "クラス まちがいの種類 まちがいの多い問題 すべての問題 あきら さくら たけし みか ");
 
     // Every problem: みか's row is the last. Name, answers and problem are text; the date is a
     // date (a number in a date format), level, tries and seconds are numbers.
-    const std::string problems = partOf(book, "xl/worksheets/sheet3.xml");
+    const std::string problems = partOf(book, "xl/worksheets/sheet4.xml");
     EXPECT_NE(problems.find("state=\"frozen\""), std::string::npos);
     EXPECT_NE(problems.find("<col min=\"5\" max=\"5\" width=\"26"), std::string::npos); // the problem's column
     const std::string row = "27"; // the titles, then the 25 problems of the sample before it
@@ -159,11 +160,21 @@ TEST(Workbook, KeepsTypedAnswersAsTextAndFiguresAsNumbers)
 
     // Frozen titles only where they stand over every row below: not over a pupil's sheet of three
     // tables, nor over what the kinds of mistakes mean.
-    EXPECT_EQ(partOf(book, "xl/worksheets/sheet4.xml").find("<pane"), std::string::npos);
+    EXPECT_EQ(partOf(book, "xl/worksheets/sheet5.xml").find("<pane"), std::string::npos);
     EXPECT_EQ(partOf(book, "xl/worksheets/sheet2.xml").find("<pane"), std::string::npos);
 
+    // The problems the class missed: listed at level 1, where they come again; at level 3, where
+    // each came once, grouped by the shape of their answers.
+    const std::string missed = partOf(book, "xl/worksheets/sheet3.xml");
+    EXPECT_NE(missed.find("<t>6.1 X 3 =</t>"), std::string::npos);
+    EXPECT_EQ(missed.find("<t>34.5 X 678 =</t>"), std::string::npos);
+    EXPECT_NE(missed.find("<t>" + std::string(kRarelyRepeatText) + "</t>"), std::string::npos);
+    EXPECT_NE(missed.find("<t>" + std::string(answerGroupTitle(AnswerGroup::ZerosDropped)) + "</t>"),
+              std::string::npos);
+    EXPECT_EQ(missed.find("<pane"), std::string::npos);
+
     // みか's own sheet names the kind of her mistake.
-    EXPECT_NE(partOf(book, "xl/worksheets/sheet7.xml").find("<t>終わりの0</t>"), std::string::npos);
+    EXPECT_NE(partOf(book, "xl/worksheets/sheet8.xml").find("<t>終わりの0</t>"), std::string::npos);
 #endif
 }
 
