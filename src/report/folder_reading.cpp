@@ -105,10 +105,13 @@ public:
         const std::filesystem::path file = path_ / pathFromUtf8(name);
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::status(file, error);
-        if (!std::filesystem::exists(status)) {
-            const bool link = std::filesystem::is_symlink(std::filesystem::symlink_status(file, error));
+        if (error || !std::filesystem::exists(status)) {
+            std::error_code linkError;
+            const bool link = std::filesystem::is_symlink(std::filesystem::symlink_status(file, linkError));
             look.gone = !link && status.type() == std::filesystem::file_type::not_found;
-            look.trouble = link ? FileTrouble::BrokenLink : troubleOf(error.value());
+            look.trouble = link                                    ? FileTrouble::BrokenLink
+                           : error == std::errc::permission_denied ? FileTrouble::NoPermission
+                                                                   : FileTrouble::CannotRead;
             return look;
         }
         if (!std::filesystem::is_regular_file(status)) {
