@@ -95,7 +95,11 @@ std::string summaryLine(const ReadingTotals& totals)
 std::string issuesText(const FileIssues& issues)
 {
     std::string text;
-    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "、") + part; };
+    const auto add = [&text](std::string_view part) {
+        if (!text.empty())
+            text += "、";
+        text += part;
+    };
     switch (issues.trouble) {
     case FileTrouble::None: break;
     case FileTrouble::CannotRead: add("読めないファイル"); break;
@@ -134,7 +138,11 @@ std::string issuesText(const FileIssues& issues)
 std::string issuesAdvice(const FileIssues& issues)
 {
     std::string text;
-    const auto add = [&text](std::string_view part) { text += (text.empty() ? "" : " ") + std::string(part); };
+    const auto add = [&text](std::string_view part) {
+        if (!text.empty())
+            text += ' ';
+        text += part;
+    };
     switch (issues.trouble) {
     case FileTrouble::None: break;
     case FileTrouble::CannotRead:
