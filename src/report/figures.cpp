@@ -566,10 +566,18 @@ ReadingTotals readingTotals(const std::vector<FolderFile>& files)
             totals.unfinished += !isDone(problem);
         totals.unreadLines += reading.issues.unreadLines();
         totals.unreadFiles += reading.issues.unreadable() || reading.issues.empty;
+        // A file's sets are mostly one pupil's: a name like the last one needs no lookup.
+        std::string_view last;
+        const auto add = [&](std::string_view name) {
+            if (last.data() && name == last)
+                return;
+            names.insert(name);
+            last = name;
+        };
         for (const SetEntry& set : reading.sets)
-            names.insert(reading.pupil(set));
+            add(reading.pupil(set));
         for (const StartEntry& start : reading.starts)
-            names.insert(reading.pupil(start));
+            add(reading.pupil(start));
     }
     totals.done = totals.problems - totals.unfinished;
     std::unordered_set<std::string> pupils;

@@ -297,15 +297,21 @@ PupilMistakes pupilMistakes(const std::vector<FolderFile>& files, std::string_vi
     PupilMistakes mistakes;
     const std::string key = pupilKey(name);
     std::unordered_map<std::string_view, bool> isThisPupil; // by the name as written
+    std::string_view lastName; // a file's sets are mostly one pupil's: the last answer holds
+    bool lastIsThisPupil = false;
     for (const FolderFile& file : files)
         for (const SetEntry& set : file.reading.sets) {
             if (!filter.admits(set))
                 continue;
             const std::string_view written = file.reading.pupil(set);
-            auto known = isThisPupil.find(written);
-            if (known == isThisPupil.end())
-                known = isThisPupil.emplace(written, pupilKey(written) == key).first;
-            if (known->second)
+            if (!lastName.data() || written != lastName) {
+                auto known = isThisPupil.find(written);
+                if (known == isThisPupil.end())
+                    known = isThisPupil.emplace(written, pupilKey(written) == key).first;
+                lastName = written;
+                lastIsThisPupil = known->second;
+            }
+            if (lastIsThisPupil)
                 addMistakes(mistakes, file.reading, set, examples);
         }
     sortExamples(mistakes);
