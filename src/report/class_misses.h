@@ -48,9 +48,10 @@ struct LevelMisses {
 // [level]: what the class missed there, in the sets the filter admits.
 std::array<LevelMisses, kLevels + 1> classMisses(const std::vector<FolderFile>& files, const Filter& filter);
 
-// What a level whose problems rarely repeat shows in place of its list of problems.
+// What a level whose problems rarely repeat shows in place of its list of problems, above the
+// shapes of answers that drew misses.
 inline constexpr std::string_view kRarelyRepeatText =
-    "このレベルは同じ問題がほとんど出ないので、問題ごとではなく、答えの形ごとにまとめています。";
+    "同じ問題がほとんど出ないレベルなので、まちがえた問題を答えの形ごとにまとめています。";
 
 // The kinds of the level's wrong answers, the most first, with their shares: "小数点の位置 45%、
 // 数字のまちがい 30%"; empty without any.

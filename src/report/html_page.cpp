@@ -27,6 +27,7 @@ body { font-family: "IPAPGothic", "IPAexGothic", "Noto Sans CJK JP", "Yu Gothic"
 h1 { font-size: 16pt; margin: 0 0 4px; }
 h2 { font-size: 13pt; margin: 14px 0 6px; border-bottom: 1px solid #999; }
 h3 { font-size: 11pt; margin: 10px 0 4px; }
+h3 .aside { font-size: 9pt; font-weight: normal; }
 h1, h2, h3 { break-after: avoid; }
 p { margin: 2px 0; }
 table { border-collapse: collapse; margin: 4px 0; }
@@ -195,25 +196,23 @@ std::string problemTable(const std::vector<ProblemCount>& problems, bool withLev
     return html + "</tbody></table>\n" + moreNote(problems.size(), printed, " 問");
 }
 
-// A level's misses grouped by the shape of the answers, where problems rarely repeat.
+// A level's misses grouped by the shape of the answers, where problems rarely repeat: the
+// shapes that drew misses. The kinds of the level's wrong answers stand in the class's table of
+// kinds above.
 std::string missesByShapeHtml(const LevelMisses& misses)
 {
-    std::string html = element("p", kRarelyRepeatText) + "\n<table>\n<thead><tr>" + element("th", "答えの形") +
-                       element("th", kMissedTitle) + element("th", kShownTitle) + element("th", "まちがえた割合") +
-                       "</tr></thead>\n<tbody>\n";
+    std::string html = "<table>\n<thead><tr>" + element("th", "答えの形") + element("th", kMissedTitle) +
+                       element("th", kShownTitle) + element("th", "まちがえた割合") + "</tr></thead>\n<tbody>\n";
     for (const AnswerGroup group : kAnswerGroups) {
         const MissCount& count = misses.of(group);
-        if (count.done == 0)
+        if (count.missed == 0)
             continue;
         html += "<tr>" + element("td", answerGroupTitle(group)) +
                 element("td", std::to_string(count.missed), "class=\"number\"") +
                 element("td", std::to_string(count.done), "class=\"number\"") +
                 element("td", shareText(count.missed, count.done), "class=\"number\"") + "</tr>\n";
     }
-    html += "</tbody></table>\n";
-    if (const std::string kinds = kindsText(misses.kinds); !kinds.empty())
-        html += element("p", "まちがえた答えの種類: " + kinds) + "\n";
-    return html;
+    return html + "</tbody></table>\n";
 }
 
 // A pupil's wrong answers grouped by kind: how many, what share, and the latest examples.
@@ -314,9 +313,13 @@ std::string reportPage(const std::vector<FolderFile>& files, const Filter& filte
         anyMissed = true;
         // A level's heading and its table stay on one page.
         const LevelMisses& levelMisses = misses[static_cast<std::size_t>(level)];
-        html += "<div class=\"keep\">" + element("h3", levelTitle(level)) + "\n" +
-                (levelMisses.problemsRepeat() ? problemTable(problems, false) : missesByShapeHtml(levelMisses)) +
-                "</div>\n";
+        html += "<div class=\"keep\">";
+        if (levelMisses.problemsRepeat())
+            html += element("h3", levelTitle(level)) + "\n" + problemTable(problems, false);
+        else
+            html += "<h3>" + escapeMarkup(levelTitle(level)) + "　" +
+                    element("span", kRarelyRepeatText, "class=\"aside\"") + "</h3>\n" + missesByShapeHtml(levelMisses);
+        html += "</div>\n";
     }
     if (!anyMissed)
         html += element("p", "まちがえた問題はありません。") + "\n";

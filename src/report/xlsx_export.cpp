@@ -333,7 +333,7 @@ void classMissedSheet(lxw_workbook* book, const Formats& formats, const std::vec
         };
         if (byShape) {
             for (const AnswerGroup group : kAnswerGroups)
-                if (const MissCount& count = levelMisses.of(group); count.done > 0)
+                if (const MissCount& count = levelMisses.of(group); count.missed > 0)
                     row(answerGroupTitle(group), count.missed, count.done);
             if (const std::string kinds = kindsText(levelMisses.kinds); !kinds.empty()) {
                 rows.text("まちがえた答えの種類: " + kinds);

@@ -419,7 +419,6 @@ TEST_F(ReportFolder, ThePageHoldsTheClassAndEveryPupil)
     EXPECT_NE(classPart.find("<td>6.1 X 3 =</td>"), std::string::npos);
     EXPECT_EQ(classPart.find("<td>34.5 X 678 =</td>"), std::string::npos);
     EXPECT_NE(page.find(std::string(kRarelyRepeatText)), std::string::npos);
-    EXPECT_NE(page.find("まちがえた答えの種類: 数字のまちがい 100%"), std::string::npos);
 }
 
 TEST_F(ReportFolder, TheCacheReadsOnlyWhatChanged)
