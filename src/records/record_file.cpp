@@ -292,6 +292,7 @@ std::string faultText(const RecordFault& fault)
     case Step::CutBack: what = "cannot take a line back out of"; break;
     case Step::Remove: what = "cannot remove the empty file"; break;
     case Step::Moved: what = "folder no longer on the file system it was on at Start (an unmounted share?):"; break;
+    case Step::Lock: what = "cannot lock, and went on without the lock:"; break;
     case Step::Unmounted: what = "folder in a mount point with nothing mounted on it (a share not there?):"; break;
     }
     return std::string(what) + " \"" + utf8FromPath(fault.file) + "\": " + fault.error.message();

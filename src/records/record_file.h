@@ -31,6 +31,7 @@ struct RecordFault {
         Remove,    // a file the failed write had made
         Moved,     // the folder is no longer on the file system it was on at the lane's Start
         Unmounted, // the folder lies in a mount point with nothing mounted on it
+        Lock,      // the lock of an event, which then went on without it
     };
     Step step;
     std::filesystem::path file;

@@ -133,8 +133,6 @@ public:
     RandomSource& random() override { return inner_.random(); }
     void showMessage(const QString& text) override { inner_.showMessage(text); }
     bool askYesNo(const QString& text) override { return inner_.askYesNo(text); }
-    void showMessageOver(const QRect& area, const QString& text) override { inner_.showMessageOver(area, text); }
-    bool askYesNoOver(const QRect& area, const QString& text) override { return inner_.askYesNoOver(area, text); }
     RecordWriter::Timing recordWriteTiming() override { return inner_.recordWriteTiming(); }
     std::optional<std::filesystem::path> emptyMountPointOf(const std::filesystem::path& folder) override
     {
