@@ -277,7 +277,7 @@ bool reportPictures(const QDir& out, const std::filesystem::path& records)
     };
     ReportWindow window({});
     window.setClock([] { return std::int64_t(sys_seconds(kToday).time_since_epoch().count()) + kNow; });
-    window.resize(1024, 720); // a classroom screen, and large enough type on paper
+    window.resize(1200, 760); // every figure of a cell whole, and type large enough on paper
     window.show();
     QSignalSpy read(&window, &ReportWindow::readingFinished);
     window.openFolder(records);
