@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 
@@ -277,8 +278,9 @@ bool reportPictures(const QDir& out, const std::filesystem::path& records)
     };
     ReportWindow window({});
     window.setClock([] { return std::int64_t(sys_seconds(kToday).time_since_epoch().count()) + kNow; });
-    window.resize(1200, 760); // every figure of a cell whole, and type large enough on paper
     window.show();
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(1200, 760); // every figure of a cell whole, and type large enough on paper
     QSignalSpy read(&window, &ReportWindow::readingFinished);
     window.openFolder(records);
     if (!read.wait(60000))
@@ -327,6 +329,9 @@ int main(int argc, char* argv[])
     // The folder named as a teacher would name it, without the temporary folder's random name.
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
+    // The windows as they first open, whatever a user of this computer chose in them.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     const std::filesystem::path records = pathFromUtf8("5年1組の記録");
     std::filesystem::create_directories(records);
     writeClass(records);
