@@ -301,10 +301,11 @@ FolderReading readFolder(const std::filesystem::path& folderPath, const ReadOpti
     return result;
 }
 
-void keepInCache(const std::filesystem::path& folder, const ReadOptions& options, const FolderReading& reading)
+bool keepInCache(const std::filesystem::path& folder, const ReadOptions& options, const FolderReading& reading)
 {
     if (!options.cacheFile.empty() && reading.status == FolderReading::Status::Read && reading.cacheOutdated)
-        saveReadingCache(options.cacheFile, fullPath(folder), reading.files);
+        return saveReadingCache(options.cacheFile, fullPath(folder), reading.files);
+    return true;
 }
 
 std::optional<std::vector<std::string>> recordFileNames(const std::filesystem::path& folder)

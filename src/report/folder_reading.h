@@ -53,8 +53,9 @@ struct ReadOptions {
 FolderReading readFolder(const std::filesystem::path& folder, const ReadOptions& options = {});
 
 // Writes the cache anew when the reading changed it. Apart from readFolder, so that the figures
-// can show first; a cache that is not written only costs the next opening time.
-void keepInCache(const std::filesystem::path& folder, const ReadOptions& options, const FolderReading& reading);
+// can show first; a cache that is not written only costs the next opening time. False when it
+// had to be written and could not be.
+bool keepInCache(const std::filesystem::path& folder, const ReadOptions& options, const FolderReading& reading);
 
 // The names of the folder's record files, sorted, as readFolder lists them; nothing when the
 // folder cannot be listed.

@@ -3,7 +3,7 @@
 #include "report/html_page.h"
 
 #include "report/colours.h"
-#include "report/mistakes.h"
+#include "report/mistake_tables.h"
 #include "report/report_texts.h"
 #include "report/svg_chart.h"
 
@@ -116,31 +116,25 @@ std::string classTableHtml(const std::vector<PupilRow>& rows)
     return html;
 }
 
-std::string shareText(std::uint32_t part, std::uint32_t whole) { return percentText(whole ? double(part) / whole : 0); }
-
-// The kinds of mistakes per level ([0] all levels): how many wrong answers of each kind, and the
+// The kinds of mistakes per level, all levels last: how many wrong answers of each kind, and the
 // kind that leads, which is what to teach again.
 std::string mistakesByLevelHtml(const std::array<MistakeCounts, kLevels + 1>& levels)
 {
-    if (levels[0].total() == 0)
-        return element("p", "まちがえた答えはありません。") + "\n";
+    const std::vector<MistakesRow> rows = mistakesTable(levels);
+    if (rows.empty())
+        return element("p", kNoMistakesText) + "\n";
     std::string html = "<table class=\"keep\">\n<thead><tr>" + element("th", kLevelTitle) +
-                       element("th", "まちがえた答え") + element("th", "いちばん多いまちがい");
+                       element("th", kWrongAnswersTitle) + element("th", kLeadingMistakeTitle);
     for (const MistakeKind kind : kAllMistakeKinds)
         html += element("th", mistakeTitle(kind));
     html += "</tr></thead>\n<tbody>\n";
-    for (int level = 1; level <= kLevels + 1; ++level) {
-        const std::size_t index = level <= kLevels ? std::size_t(level) : 0; // all levels last
-        const MistakeCounts& counts = levels[index];
-        if (counts.total() == 0)
-            continue;
-        const MistakeKind leading = *counts.dominant();
-        html += "<tr>" + element("td", index ? levelTitle(level) : std::string("全体")) +
-                element("td", std::to_string(counts.total()), "class=\"number\"") +
-                element("td", std::string(mistakeTitle(leading)) + " " + percentText(counts.share(leading)));
+    for (const MistakesRow& row : rows) {
+        html += "<tr>" + element("td", mistakesRowTitle(row)) +
+                element("td", std::to_string(row.counts.total()), "class=\"number\"") +
+                element("td", leadingShareText(row));
         for (const MistakeKind kind : kAllMistakeKinds)
-            html +=
-                element("td", counts.of(kind) ? std::to_string(counts.of(kind)) : std::string(), "class=\"number\"");
+            html += element("td", row.counts.of(kind) ? std::to_string(row.counts.of(kind)) : std::string(),
+                            "class=\"number\"");
         html += "</tr>\n";
     }
     return html + "</tbody></table>\n";
@@ -150,7 +144,7 @@ std::string mistakeDefinitionsHtml()
 {
     std::string html = "<ul class=\"note keep\">\n";
     for (const MistakeKind kind : kAllMistakeKinds)
-        html += element("li", std::string(mistakeTitle(kind)) + ": " + std::string(mistakeExplanation(kind))) + "\n";
+        html += element("li", mistakeTip(kind)) + "\n";
     return html + "</ul>\n";
 }
 
@@ -173,7 +167,7 @@ std::string problemTable(const std::vector<ProblemCount>& problems, bool withLev
     if (withLevel)
         html += element("th", kLevelTitle);
     html += element("th", kProblemTitle) + element("th", kMissedTitle) + element("th", kShownTitle) +
-            element("th", "まちがえた割合") + "</tr></thead>\n<tbody>\n";
+            element("th", kMissedShareTitle) + "</tr></thead>\n<tbody>\n";
     for (std::size_t i = 0; i < problems.size(); ++i) {
         const ProblemCount& problem = problems[i];
         html += rowStart(i, printed);
@@ -191,14 +185,10 @@ std::string pupilMistakesHtml(const PupilMistakes& mistakes)
 {
     const MistakeCounts& all = mistakes.levels[0];
     if (all.total() == 0)
-        return element("p", "まちがえた答えはありません。") + "\n";
-    std::string html = "<table>\n<thead><tr>" + element("th", kMistakesTitle) + element("th", "回数") +
-                       element("th", kShareTitle) + element("th", "例(問題 → 答え)") + "</tr></thead>\n<tbody>\n";
-    std::vector<MistakeKind> kinds(kAllMistakeKinds.begin(), kAllMistakeKinds.end());
-    std::stable_sort(kinds.begin(), kinds.end(), [&](MistakeKind a, MistakeKind b) { return all.of(a) > all.of(b); });
-    for (const MistakeKind kind : kinds) {
-        if (all.of(kind) == 0)
-            continue;
+        return element("p", kNoMistakesText) + "\n";
+    std::string html = "<table>\n<thead><tr>" + element("th", kMistakesTitle) + element("th", kCountTitle) +
+                       element("th", kShareTitle) + element("th", kExamplesTitle) + "</tr></thead>\n<tbody>\n";
+    for (const MistakeKind kind : kindsByCount(all)) {
         std::string examples;
         for (const WrongAnswer& example : mistakes.examples[std::size_t(kind)])
             examples += (examples.empty() ? "" : "\n") + example.problem + " → " + example.typed;

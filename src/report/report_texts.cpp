@@ -44,6 +44,18 @@ std::string timeText(std::int32_t second)
 
 std::string percentText(double share) { return std::to_string(static_cast<long>(std::floor(share * 100 + 0.5))) + "%"; }
 
+std::string shareText(std::uint32_t part, std::uint32_t whole) { return percentText(whole ? double(part) / whole : 0); }
+
+std::string alertText(Alert alert, std::int64_t longSeconds)
+{
+    switch (alert) {
+    case Alert::GivenUpTwice: return "！ 2問つづけてあきらめました";
+    case Alert::LongOnProblem: return "！ この問題に" + std::to_string(longSeconds) + "秒より長くかかっています";
+    case Alert::None: break;
+    }
+    return {};
+}
+
 std::string decimalText(double value)
 {
     const long tenths = static_cast<long>(std::floor(value * 10 + 0.5));
@@ -57,7 +69,21 @@ std::string decimalText(double value)
 
 std::string secondsText(double seconds) { return decimalText(seconds) + "秒"; }
 
-std::string pupilTitle(std::string_view name) { return name.empty() ? std::string(kNoName) : std::string(name); }
+std::string pupilTitle(std::string_view name)
+{
+    // Blanks typed before or after a name, of either width, are no part of it on the page.
+    constexpr std::string_view kBlanks[] = {" ", "　"};
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (const std::string_view blank : kBlanks) {
+            while (name.starts_with(blank))
+                name.remove_prefix(blank.size()), trimmed = true;
+            while (name.ends_with(blank))
+                name.remove_suffix(blank.size()), trimmed = true;
+        }
+    }
+    return name.empty() ? std::string(kNoName) : std::string(name);
+}
 
 std::string spellingsText(const std::vector<std::string>& spellings)
 {

@@ -4,7 +4,7 @@
 
 #include "records/utf8_path.h"
 #include "report/colours.h"
-#include "report/mistakes.h"
+#include "report/mistake_tables.h"
 #include "report/report_texts.h"
 
 #include <algorithm>
@@ -170,7 +170,8 @@ void classSheet(lxw_workbook* book, const Formats& formats, const std::vector<Pu
                 const std::vector<PupilMistakes>& mistakes)
 {
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kClassSheet).c_str());
-    std::vector<std::string> titles = {title(kNameTitle), "ほかの書き方", title(kLastDayTitle), "いちばん多いまちがい"};
+    std::vector<std::string> titles = {title(kNameTitle), "ほかの書き方", title(kLastDayTitle),
+                                       title(kLeadingMistakeTitle)};
     std::vector<double> widths = {kNameWidth, kTextWidth, kDateWidth, kTextWidth};
     for (int level = 1; level <= kLevels; ++level)
         for (const std::string& t : levelFigureTitles(levelTitle(level) + " ")) {
@@ -192,19 +193,17 @@ void classSheet(lxw_workbook* book, const Formats& formats, const std::vector<Pu
     }
 }
 
-// One row per level (and one for all levels), one column pair per kind: how many and what share.
+// One row per level with wrong answers and one for all levels, one column pair per kind: how many
+// and what share.
 void mistakesTable(Rows& rows, const std::array<MistakeCounts, kLevels + 1>& levels, const Formats& formats)
 {
-    for (int level = 0; level <= kLevels; ++level) {
-        const MistakeCounts& counts = levels[static_cast<std::size_t>(level)];
-        if (level > 0 && counts.total() == 0)
-            continue;
-        rows.text(level == 0 ? std::string("全体") : levelTitle(level));
-        rows.number(counts.total());
-        rows.text(dominantText(counts));
+    for (const MistakesRow& row : report::mistakesTable(levels)) {
+        rows.text(mistakesRowTitle(row));
+        rows.number(row.counts.total());
+        rows.text(mistakeTitle(row.leading));
         for (const MistakeKind kind : kAllMistakeKinds) {
-            rows.number(counts.of(kind));
-            rows.number(counts.share(kind), formats.share);
+            rows.number(row.counts.of(kind));
+            rows.number(row.counts.share(kind), formats.share);
         }
         rows.next();
     }
@@ -212,10 +211,10 @@ void mistakesTable(Rows& rows, const std::array<MistakeCounts, kLevels + 1>& lev
 
 std::vector<std::string> mistakesTitles()
 {
-    std::vector<std::string> titles = {title(kLevelTitle), "まちがえた答え", "いちばん多いまちがい"};
+    std::vector<std::string> titles = {title(kLevelTitle), title(kWrongAnswersTitle), title(kLeadingMistakeTitle)};
     for (const MistakeKind kind : kAllMistakeKinds) {
         titles.push_back(std::string(mistakeTitle(kind)));
-        titles.push_back(std::string(mistakeTitle(kind)) + "(割合)");
+        titles.push_back(std::string(mistakeTitle(kind)) + "(" + title(kShareTitle) + ")");
     }
     return titles;
 }
@@ -351,7 +350,7 @@ void pupilSheet(lxw_workbook* book, const Formats& formats, const PupilRow& pupi
     std::vector<std::string> titles = {title(kLevelTitle)};
     for (const std::string& t : levelFigureTitles(""))
         titles.push_back(t);
-    titles.push_back("いちばん多いまちがい");
+    titles.push_back(title(kLeadingMistakeTitle));
     rows.headers(titles);
     for (int level = 1; level <= kLevels; ++level) {
         const LevelFigures& figures = pupil.levels[static_cast<std::size_t>(level)];

@@ -271,6 +271,8 @@ TEST(ReportTexts, NumbersAsTheReportShowsThem)
     EXPECT_EQ(timeText(86399), "23:59:59");
     EXPECT_EQ(dateText(0), "1970/01/01");
     EXPECT_EQ(pupilTitle(""), "(名前なし)");
+    EXPECT_EQ(pupilTitle("　たなか　　ゆい　"), "たなか　　ゆい");
+    EXPECT_EQ(pupilTitle(" 　 "), "(名前なし)");
 }
 
 TEST(ReportFigures, MedianAndSorting)
