@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/html_page.h"
 
+#include "report/band_strips.h"
+#include "report/class_misses.h"
 #include "report/colours.h"
 #include "report/mistake_tables.h"
 #include "report/report_texts.h"
@@ -25,6 +27,7 @@ body { font-family: "IPAPGothic", "IPAexGothic", "Noto Sans CJK JP", "Yu Gothic"
 h1 { font-size: 16pt; margin: 0 0 4px; }
 h2 { font-size: 13pt; margin: 14px 0 6px; border-bottom: 1px solid #999; }
 h3 { font-size: 11pt; margin: 10px 0 4px; }
+h3 .aside { font-size: 9pt; font-weight: normal; }
 h1, h2, h3 { break-after: avoid; }
 p { margin: 2px 0; }
 table { border-collapse: collapse; margin: 4px 0; }
@@ -57,9 +60,17 @@ svg { display: block; margin: 4px 0; }
 }
 )";
 
-// The style of a cell's left edge for each band of kShareBands, from the lowest up, so that the
-// bands stay apart on paper without colour: the lower the share, the heavier the mark.
-constexpr std::array<std::string_view, kShareBands.size()> kBandEdges = {"solid", "double", "dotted", "none"};
+// A band's strip as the style of the cell's left edge.
+std::string_view edgeStyle(BandStrip strip)
+{
+    switch (strip) {
+    case BandStrip::Solid: return "solid";
+    case BandStrip::Double: return "double";
+    case BandStrip::Dashed: return "dashed";
+    case BandStrip::Dotted: return "dotted";
+    }
+    return "none";
+}
 
 // How many rows of a pupil's lists fit on the pupil's printed page beside the charts; the screen
 // shows them all.
@@ -68,8 +79,7 @@ constexpr std::size_t kSetsPrinted = 20, kMistakeExamplesShown = 2, kMissedPrint
 std::string bandStyle(double rightFirstShare)
 {
     const ShareBand& band = shareBand(rightFirstShare);
-    return "background:" + hexColour(band.colour) +
-           ";border-left-style:" + std::string(kBandEdges[std::size_t(&band - kShareBands.data())]);
+    return "background:" + hexColour(band.colour) + ";border-left-style:" + std::string(edgeStyle(bandStrip(band)));
 }
 
 std::string element(std::string_view tag, std::string_view text, std::string_view attributes = {})
@@ -180,6 +190,25 @@ std::string problemTable(const std::vector<ProblemCount>& problems, bool withLev
     return html + "</tbody></table>\n" + moreNote(problems.size(), printed, " 問");
 }
 
+// A level's misses grouped by the shape of the answers, where problems rarely repeat: the
+// shapes that drew misses. The kinds of the level's wrong answers stand in the class's table of
+// kinds above.
+std::string missesByShapeHtml(const LevelMisses& misses)
+{
+    std::string html = "<table>\n<thead><tr>" + element("th", "答えの形") + element("th", kMissedTitle) +
+                       element("th", kShownTitle) + element("th", "まちがえた割合") + "</tr></thead>\n<tbody>\n";
+    for (const AnswerGroup group : kAnswerGroups) {
+        const MissCount& count = misses.of(group);
+        if (count.missed == 0)
+            continue;
+        html += "<tr>" + element("td", answerGroupTitle(group)) +
+                element("td", std::to_string(count.missed), "class=\"number\"") +
+                element("td", std::to_string(count.done), "class=\"number\"") +
+                element("td", shareText(count.missed, count.done), "class=\"number\"") + "</tr>\n";
+    }
+    return html + "</tbody></table>\n";
+}
+
 // A pupil's wrong answers grouped by kind: how many, what share, and the latest examples.
 std::string pupilMistakesHtml(const PupilMistakes& mistakes)
 {
@@ -264,6 +293,7 @@ std::string reportPage(const std::vector<FolderFile>& files, const Filter& filte
     html += "<div class=\"keep\">" + element("h2", "クラスの" + std::string(kMistakesTitle)) + "\n" +
             mistakesByLevelHtml(classMistakes(files, filter)) + mistakeDefinitionsHtml() + "</div>\n";
     const auto missed = classMissedMost(files, filter);
+    const auto misses = classMisses(files, filter);
     html += element("h2", "クラスで" + std::string(kMissedMostTitle)) + "\n";
     bool anyMissed = false;
     for (int level = 1; level <= kLevels; ++level) {
@@ -272,8 +302,14 @@ std::string reportPage(const std::vector<FolderFile>& files, const Filter& filte
             continue;
         anyMissed = true;
         // A level's heading and its table stay on one page.
-        html += "<div class=\"keep\">" + element("h3", levelTitle(level)) + "\n" + problemTable(problems, false) +
-                "</div>\n";
+        const LevelMisses& levelMisses = misses[static_cast<std::size_t>(level)];
+        html += "<div class=\"keep\">";
+        if (levelMisses.problemsRepeat())
+            html += element("h3", levelTitle(level)) + "\n" + problemTable(problems, false);
+        else
+            html += "<h3>" + escapeMarkup(levelTitle(level)) + "　" +
+                    element("span", kRarelyRepeatText, "class=\"aside\"") + "</h3>\n" + missesByShapeHtml(levelMisses);
+        html += "</div>\n";
     }
     if (!anyMissed)
         html += element("p", "まちがえた問題はありません。") + "\n";

@@ -121,9 +121,21 @@ std::string summaryLine(const ReadingTotals& totals)
 std::string issuesText(const FileIssues& issues)
 {
     std::string text;
-    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "、") + part; };
-    if (issues.unreadable)
-        add("読めないファイル");
+    const auto add = [&text](std::string_view part) {
+        if (!text.empty())
+            text += "、";
+        text += part;
+    };
+    switch (issues.trouble) {
+    case FileTrouble::None: break;
+    case FileTrouble::CannotRead: add("読めないファイル"); break;
+    case FileTrouble::NoPermission: add("読む権限のないファイル"); break;
+    case FileTrouble::BrokenLink: add("リンク先のないリンク"); break;
+    case FileTrouble::NotAFile: add("ファイルではないもの"); break;
+    case FileTrouble::Binary:
+    case FileTrouble::Utf8Text:
+    case FileTrouble::NotRecords: add("これは記録ファイルではありません"); break;
+    }
     if (issues.empty)
         add("空のファイル");
     if (issues.brokenBytes)
@@ -152,9 +164,41 @@ std::string issuesText(const FileIssues& issues)
 std::string issuesAdvice(const FileIssues& issues)
 {
     std::string text;
-    const auto add = [&text](std::string_view part) { text += (text.empty() ? "" : " ") + std::string(part); };
-    if (issues.unreadable)
-        add("ファイルを開けません。ほかのプログラムが使っていないか、読む権限があるかを確かめてください。");
+    const auto add = [&text](std::string_view part) {
+        if (!text.empty())
+            text += ' ';
+        text += part;
+    };
+    switch (issues.trouble) {
+    case FileTrouble::None: break;
+    case FileTrouble::CannotRead:
+        add("ファイルを開けません。ほかのプログラムが使っていないか、ネットワークのフォルダがつながっているかを確かめて"
+            "くだ"
+            "さい。");
+        break;
+    case FileTrouble::NoPermission:
+        add("このファイルを読む権限がありません。ファイルの権限を管理者に確かめてもらってください。");
+        break;
+    case FileTrouble::BrokenLink:
+        add("リンク先のファイルがありません。元のファイルが移されたか消されたのかもしれません。不要ならこのリンクを消し"
+            "て"
+            "ください。");
+        break;
+    case FileTrouble::NotAFile:
+        add("記録ファイルの名前がついていますが、ファイルではありません。名前を変えるか、記録のフォルダから移してくださ"
+            "い"
+            "。");
+        break;
+    case FileTrouble::Binary:
+    case FileTrouble::NotRecords:
+        add("ドリルが書く行が一つもないので、読んでいません。ほかのファイルに記録ファイルの名前(.REC)がついていないか確"
+            "かめてください。");
+        break;
+    case FileTrouble::Utf8Text:
+        add("文字コードがUTF-8で保存されているため、読めません。メモ帳などで開き、文字コードを「ANSI」(シフトJIS)にして"
+            "保存しなおすと読めるようになります。");
+        break;
+    }
     if (issues.empty)
         add("何も書かれていません。記録のディスクがいっぱいだったか、抜かれたのかもしれません。不要なら消してかまいませ"
             "ん。");
