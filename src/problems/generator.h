@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/random.h"
+#include "problems/random.h"
 #include "problems/drill_facts.h"
 
 #include <span>
