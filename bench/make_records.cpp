@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "make_records.h"
 
-#include "platform/random.h"
+#include "problems/random.h"
 #include "problems/generator.h"
 #include "records/cp932.h"
 #include "records/record_lines.h"

@@ -26,11 +26,11 @@ struct InstalledDrill {
         if (installed)
             drill.platform->installed = places;
     }
-    void start() { drill.form = std::make_unique<Form1>(*drill.platform); }
+    void start() { drill.form = std::make_unique<MainWindow>(*drill.platform); }
     void pressStart(const QString& name)
     {
-        drill.form->Text2[0]->setText(name);
-        drill.form->Command19[0]->click();
+        drill.form->lanes[0].nameBox->setText(name);
+        drill.form->lanes[0].startButton->click();
     }
 
     DrillFixture drill;
@@ -52,8 +52,8 @@ private slots:
         InstalledDrill installed(true);
         installed.start();
         const fs::path records = installed.places.homeFolder / "miruteka-records";
-        QCOMPARE(installed.drill.form->module1.RecordDrive, (records / "").string());
-        QCOMPARE(installed.drill.form->module1.CopyFolder, std::string());
+        QCOMPARE(installed.drill.form->folders.record, (records / "").string());
+        QCOMPARE(installed.drill.form->folders.copy, std::string());
         QVERIFY(fs::is_directory(records));
 
         installed.pressStart(QStringLiteral("たろう"));
@@ -92,7 +92,7 @@ private slots:
         writeFile(copied.places.userConfigFolder / "RECDRV.DAT", "mine/\r\n");
         writeFile(copied.places.systemConfigFolder / "RECDRV.DAT", (copied.drill.folder() / "").string() + "\r\n");
         copied.start();
-        QCOMPARE(copied.drill.form->module1.RecordDrive, std::string("A:\\"));
+        QCOMPARE(copied.drill.form->folders.record, std::string("A:\\"));
 
         copied.pressStart(QStringLiteral("たろう"));
         QCOMPARE(copied.drill.platform->messages,
