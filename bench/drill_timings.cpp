@@ -7,9 +7,9 @@
 #include "platform/platform.h"
 #include "problems/generator.h"
 #include "records/cp932.h"
-#include "records_viewer/records_viewer.h"
 #include "records/record_file.h"
 #include "records/record_lines.h"
+#include "records_viewer/records_viewer.h"
 #include "ui/screen_fit.h"
 #include "ui_support.h"
 
@@ -263,7 +263,8 @@ void measureDrill(Table& table)
     table.section("Handlers (offscreen, scripted platform, pause returns at once; records on this disk)");
     {
         auto drill = shownDrill(false);
-        measureNextProblem(table, *drill->form, "next problem (showNextProblem) + its drawing and refresh (levels 1–10)");
+        measureNextProblem(table, *drill->form,
+                           "next problem (showNextProblem) + its drawing and refresh (levels 1–10)");
         measureGenerator(table);
         measureCheck(table, *drill->form, *drill->platform, "check, right answer (checkPressed), no copy folder");
         measureStart(table, *drill->form, *drill->platform, "Start (startPressed), no copy folder");

@@ -27,9 +27,9 @@ struct ControlSpec {
     const char* name;
     Kind kind;
     const char* container;
-    int count; // 3 for a control per lane, 1 for one control
-    std::array<QPoint, 3> pos;
-    std::array<QSize, 3> size;
+    int count; // kLaneCount for a control per lane, 1 for one control
+    std::array<QPoint, kLaneCount> pos;
+    std::array<QSize, kLaneCount> size;
     std::optional<QColor> back; // none: the platform's colour
     FontRole font;
     const char* caption;
@@ -38,11 +38,14 @@ struct ControlSpec {
     bool framed = true;            // panels: the sunken frame
 };
 
-template <typename T> constexpr std::array<T, 3> same(T value) { return {value, value, value}; }
+template <typename T> constexpr std::array<T, kLaneCount> same(T value) { return {value, value, value}; }
 
-constexpr std::array<QPoint, 3> lanePanels{QPoint{kPanelLeft, kPanelTop[0]}, QPoint{kPanelLeft, kPanelTop[1]},
-                                           QPoint{kPanelLeft, kPanelTop[2]}};
-constexpr std::array<QPoint, 3> besideKeypad(int x) { return {QPoint{x, 200}, QPoint{x, 420}, QPoint{x, 640}}; }
+constexpr std::array<QPoint, kLaneCount> lanePanels{QPoint{kPanelLeft, kPanelTop[0]}, QPoint{kPanelLeft, kPanelTop[1]},
+                                                    QPoint{kPanelLeft, kPanelTop[2]}};
+constexpr std::array<QPoint, kLaneCount> besideKeypad(int x)
+{
+    return {QPoint{x, 200}, QPoint{x, 420}, QPoint{x, 640}};
+}
 
 const std::vector<ControlSpec>& layoutTable()
 {

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_window.h"
 #include "platform/platform.h"
-#include "records_viewer/records_viewer.h"
 #include "records/record_folder.h"
 #include "records/record_paths.h"
 #include "records/utf8_path.h"
+#include "records_viewer/records_viewer.h"
 
 #include <QPlainTextEdit>
 
@@ -17,8 +17,8 @@ void MainWindow::recordsPressed()
     const std::filesystem::path programFolder = platform_.programFolder();
     const auto folder = resolveRecordPath(folders.record, programFolder);
     if (!folder) {
-        qCWarning(lcDrill).noquote() << QStringLiteral("records viewer: no such medium here: %1")
-                                            .arg(QString::fromStdString(folders.record));
+        qCWarning(lcDrill).noquote()
+            << QStringLiteral("records viewer: no such medium here: %1").arg(QString::fromStdString(folders.record));
         return;
     }
     const auto names = recordFileNames(*folder);

@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/scale_setting.h"
 
+#include <QLoggingCategory>
 #include <QSettings>
-#include <QtDebug>
+
+// The teacher's settings that the drill passes over, each with why.
+Q_LOGGING_CATEGORY(lcSettings, "miruteka.settings")
 
 namespace {
 
@@ -11,7 +14,7 @@ std::optional<ScaleSetting> fromText(const QString& text, const QString& where)
 {
     const std::optional<ScaleSetting> setting = readScaleSetting(text.toStdString());
     if (!setting)
-        qWarning().noquote() << where << "is no scale (1, a number from 0.5 to 4, or fit); passed over";
+        qCWarning(lcSettings).noquote() << where << "is no scale (1, a number from 0.5 to 4, or fit); passed over";
     return setting;
 }
 
@@ -20,7 +23,7 @@ std::optional<ScaleSetting> fromSettingsFile(const std::filesystem::path& file)
     const QString name = QString::fromStdU16String(file.u16string());
     const QSettings settings(name, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)
-        qWarning().noquote() << name << "cannot be read; its scale is passed over";
+        qCWarning(lcSettings).noquote() << name << "cannot be read; its scale is passed over";
     const QVariant scale = settings.value(QStringLiteral("scale"));
     if (!scale.isValid())
         return std::nullopt;

@@ -55,9 +55,8 @@ std::string_view eventName(LaneEvent event)
     return "menu return";
 }
 
-std::optional<StartPress> pressStart(const Lane& lane, std::string_view name, int quota,
-                                     const RecordFolders& folders, const std::filesystem::path& programFolder,
-                                     Clock& clock)
+std::optional<StartPress> pressStart(const Lane& lane, std::string_view name, int quota, const RecordFolders& folders,
+                                     const std::filesystem::path& programFolder, Clock& clock)
 {
     if (name.empty())
         return std::nullopt;
@@ -90,8 +89,7 @@ LevelPress chooseLevel(Lane& lane, int level, const std::filesystem::path& progr
     return press;
 }
 
-bool levelWritten(Lane& lane, const LevelPress& press, const WriteOutcome& outcome, Clock& clock,
-                  RandomSource& random)
+bool levelWritten(Lane& lane, const LevelPress& press, const WriteOutcome& outcome, Clock& clock, RandomSource& random)
 {
     lane.files.media = outcome.media;
     if (!outcome.written)

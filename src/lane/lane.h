@@ -37,14 +37,14 @@ struct RecordFolders {
 };
 
 struct Lane {
-    int quota = 0;                     // problems per set, 5, 8 or 10; 0 before the first Start
-    int level = 0;                     // 1 to 10, of the current or last set; 0 before the first
-    std::vector<SetProblem> problems;  // the set's problems so far; the last one is on screen
-    int misses = 0;                    // problems of the set answered wrongly at least once
-    bool retry = false;                // the problem on screen has had a wrong answer
-    std::int32_t startTime = 0;        // whole seconds since midnight at the level's start
-    std::int32_t problemStart = 0;     // seconds from the level's start to the problem's showing
-    LaneFiles files;                   // where its lines go, from its Start on
+    int quota = 0;                    // problems per set, 5, 8 or 10; 0 before the first Start
+    int level = 0;                    // 1 to 10, of the current or last set; 0 before the first
+    std::vector<SetProblem> problems; // the set's problems so far; the last one is on screen
+    int misses = 0;                   // problems of the set answered wrongly at least once
+    bool retry = false;               // the problem on screen has had a wrong answer
+    std::int32_t startTime = 0;       // whole seconds since midnight at the level's start
+    std::int32_t problemStart = 0;    // seconds from the level's start to the problem's showing
+    LaneFiles files;                  // where its lines go, from its Start on
 
     // The number of the problem on screen in its set, from 1; 0 before the first.
     int problemNumber() const { return int(problems.size()); }
@@ -60,9 +60,8 @@ struct StartPress {
     LaneWrite write;
     int quota;
 };
-std::optional<StartPress> pressStart(const Lane& lane, std::string_view name, int quota,
-                                     const RecordFolders& folders, const std::filesystem::path& programFolder,
-                                     Clock& clock);
+std::optional<StartPress> pressStart(const Lane& lane, std::string_view name, int quota, const RecordFolders& folders,
+                                     const std::filesystem::path& programFolder, Clock& clock);
 // True when the lane has started; its file names hold either way.
 bool startWritten(Lane& lane, const StartPress& press, const WriteOutcome& outcome);
 
@@ -75,8 +74,7 @@ struct LevelPress {
 LevelPress chooseLevel(Lane& lane, int level, const std::filesystem::path& programFolder, Clock& clock);
 // Once written: a fresh set, counting only its own misses, and its first problem (nextProblem).
 // False when the line could not be written: the lane stays at its level menu.
-bool levelWritten(Lane& lane, const LevelPress& press, const WriteOutcome& outcome, Clock& clock,
-                  RandomSource& random);
+bool levelWritten(Lane& lane, const LevelPress& press, const WriteOutcome& outcome, Clock& clock, RandomSource& random);
 
 // Makes the next problem of the set, a new one with no tries and no mark, and notes when it came.
 const SetProblem& nextProblem(Lane& lane, Clock& clock, RandomSource& random);

@@ -132,7 +132,7 @@ void RecordsViewer::placeOverOwner()
 }
 
 void RecordsViewer::setFolder(const std::string& recordDrive, const std::filesystem::path& programFolder,
-                      const std::vector<std::string>& names)
+                              const std::vector<std::string>& names)
 {
     recordDrive_ = recordDrive;
     programFolder_ = programFolder;

@@ -20,7 +20,7 @@ public:
     explicit RecordsViewer(QWidget* parent = nullptr);
 
     QPlainTextEdit* textView = nullptr; // the chosen file's text
-    QPushButton* backButton = nullptr; // "もどる"
+    QPushButton* backButton = nullptr;  // "もどる"
     QListWidget* fileList = nullptr;    // the record files
 
     // Size and place: over the main window.

@@ -20,8 +20,8 @@
 // reported written and every line lost, cut in half or written twice.
 
 #include "answer/judge.h"
-#include "records/cp932.h"
 #include "lane/lane_writer.h"
+#include "records/cp932.h"
 #include "ui_support.h"
 
 #include <QApplication>
@@ -225,11 +225,13 @@ private:
                 form_.digitPressed(index, c - '0');
         }
         const int beeps = platform_.beeps;
-        const bool resultShown = !form_.lanes[index].perfectPanel->isHidden() || !form_.lanes[index].finishedPanel->isHidden();
+        const bool resultShown =
+            !form_.lanes[index].perfectPanel->isHidden() || !form_.lanes[index].finishedPanel->isHidden();
         run("checkButton", index, [&] { form_.checkPressed(index); });
         // A mark means an answer line; a result panel that came up means a menu-return line too.
         int lines = platform_.beeps - beeps;
-        if (!resultShown && (!form_.lanes[index].perfectPanel->isHidden() || !form_.lanes[index].finishedPanel->isHidden()))
+        if (!resultShown &&
+            (!form_.lanes[index].perfectPanel->isHidden() || !form_.lanes[index].finishedPanel->isHidden()))
             ++lines;
         expectOnBoth(index, lines);
         report("checkButton");

@@ -109,8 +109,8 @@ void TestDisplay::headerDrawnWithTheMarksOfTheSet()
     Surface& surface = *f.form->surface;
     const int lane = 3;
     using M = Mark;
-    const Mark outcomes[] = {M::GivenUp,  M::GivenUp,    M::GivenUp, M::GivenUp,    M::RightFirst,
-                             M::RightLater, M::GivenUp,  M::RightFirst, M::RightLater, M::GivenUp,
+    const Mark outcomes[] = {M::GivenUp,    M::GivenUp,    M::GivenUp,    M::GivenUp,    M::RightFirst,
+                             M::RightLater, M::GivenUp,    M::RightFirst, M::RightLater, M::GivenUp,
                              M::RightFirst, M::RightLater, M::GivenUp};
     for (const Mark mark : outcomes)
         f.form->laneStates[lane - 1].problems.emplace_back().mark = mark;

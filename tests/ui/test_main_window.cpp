@@ -68,8 +68,10 @@ bool takesClickAt(MainWindow& form, QWidget* control, QWidget* target)
 
 std::vector<QPushButton*> levelButtons(MainWindow& form, int i)
 {
-    return {form.lanes[i].levelButton(1),  form.lanes[i].levelButton(2),  form.lanes[i].levelButton(3),  form.lanes[i].levelButton(4),  form.lanes[i].levelButton(5),
-            form.lanes[i].levelButton(6), form.lanes[i].levelButton(7), form.lanes[i].levelButton(8), form.lanes[i].levelButton(9), form.lanes[i].levelButton(10)};
+    return {form.lanes[i].levelButton(1), form.lanes[i].levelButton(2), form.lanes[i].levelButton(3),
+            form.lanes[i].levelButton(4), form.lanes[i].levelButton(5), form.lanes[i].levelButton(6),
+            form.lanes[i].levelButton(7), form.lanes[i].levelButton(8), form.lanes[i].levelButton(9),
+            form.lanes[i].levelButton(10)};
 }
 
 // A main window built at a given time of day in a fresh program folder, with RECDRV.DAT
@@ -256,8 +258,8 @@ void TestMainWindow::levelMenuCoversTheWorkingControls()
         form.lanes[i].keypad->show();
         form.lanes[i].answerBox->show();
         form.lanes[i].checkButton->show();
-        std::vector<QWidget*> working = {form.lanes[i].answerBox, form.lanes[i].checkButton, form.lanes[i].menuButton, form.lanes[i].eraseKey,
-                                         form.lanes[i].pointKey};
+        std::vector<QWidget*> working = {form.lanes[i].answerBox, form.lanes[i].checkButton, form.lanes[i].menuButton,
+                                         form.lanes[i].eraseKey, form.lanes[i].pointKey};
         for (QPushButton* key : form.lanes[i].digitKeys)
             working.push_back(key);
 

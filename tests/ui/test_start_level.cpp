@@ -29,11 +29,11 @@ struct LevelButton {
     const char* startText;
 };
 const LevelButton kLevelButtons[] = {
-    {"level 1", 1, "レベル01,'スタート','"},  {"level 2", 2, "レベル02,'スタート','"},
-    {"level 3", 3, "レベル03,'スタート','"},  {"level 4", 4, "レベル04,'スタート','"},
-    {"level 5", 5, "レベル05,'スタート','"},  {"level 6", 6, "レベル06,'スタート','"},
-    {"level 7", 7, "レベル07,'スタート','"},  {"level 8", 8, "レベル08,'スタート','"},
-    {"level 9", 9, "レベル09,'スタート','"},  {"level 10", 10, "レベル10,'スタート','"},
+    {"level 1", 1, "レベル01,'スタート','"}, {"level 2", 2, "レベル02,'スタート','"},
+    {"level 3", 3, "レベル03,'スタート','"}, {"level 4", 4, "レベル04,'スタート','"},
+    {"level 5", 5, "レベル05,'スタート','"}, {"level 6", 6, "レベル06,'スタート','"},
+    {"level 7", 7, "レベル07,'スタート','"}, {"level 8", 8, "レベル08,'スタート','"},
+    {"level 9", 9, "レベル09,'スタート','"}, {"level 10", 10, "レベル10,'スタート','"},
 };
 
 const LevelButton& levelRow(int level) { return kLevelButtons[level - 1]; }
@@ -356,7 +356,8 @@ void TestStartLevel::problemsPerSet()
     QFETCH(int, quota);
     DrillFixture f;
     MainWindow& form = *f.form;
-    const std::array<QRadioButton*, 3> options{form.lanes[2].quotaOptions[0], form.lanes[2].quotaOptions[1], form.lanes[2].quotaOptions[2]};
+    const std::array<QRadioButton*, 3> options{form.lanes[2].quotaOptions[0], form.lanes[2].quotaOptions[1],
+                                               form.lanes[2].quotaOptions[2]};
     // Another lane's choice must not count for this one.
     form.lanes[0].quotaOptions[0]->setChecked(true);
     if (marked > 0)

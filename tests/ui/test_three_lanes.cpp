@@ -50,13 +50,15 @@ void TestThreeLanes::threePupilsPlayTheirSetsTogether()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    std::vector<PupilLane> lanes{{0, QStringLiteral("たろう"), form.lanes[0].levelButton(1), QStringLiteral("レベル01")},
-                            {1, QStringLiteral("はなこ"), form.lanes[1].levelButton(2), QStringLiteral("レベル02")},
-                            {2, QStringLiteral("じろう"), form.lanes[2].levelButton(3), QStringLiteral("レベル03")}};
+    std::vector<PupilLane> lanes{
+        {0, QStringLiteral("たろう"), form.lanes[0].levelButton(1), QStringLiteral("レベル01")},
+        {1, QStringLiteral("はなこ"), form.lanes[1].levelButton(2), QStringLiteral("レベル02")},
+        {2, QStringLiteral("じろう"), form.lanes[2].levelButton(3), QStringLiteral("レベル03")}};
     for (PupilLane& lane : lanes) {
         click(form.lanes[lane.i].nameBox);
         typeText(form.lanes[lane.i].nameBox, lane.name);
-        QTest::mouseClick(form.lanes[lane.i].quotaOptions[0], Qt::LeftButton, {}, QPoint(8, form.lanes[lane.i].quotaOptions[0]->height() / 2));
+        QTest::mouseClick(form.lanes[lane.i].quotaOptions[0], Qt::LeftButton, {},
+                          QPoint(8, form.lanes[lane.i].quotaOptions[0]->height() / 2));
         QVERIFY(form.lanes[lane.i].quotaOptions[0]->isChecked());
         click(form.lanes[lane.i].startButton);
         lane.lines << QStringLiteral("ミルテカ '%1'").arg(lane.name);

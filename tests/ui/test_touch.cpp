@@ -3,8 +3,8 @@
 // Three pupils at one touch screen: fingers in different lanes act at the same time, each on
 // its own control, and a whole set played by touch writes the same records as by mouse.
 
-#include "records_viewer/records_viewer.h"
 #include "records/record_paths.h"
+#include "records_viewer/records_viewer.h"
 #include "ui_support.h"
 
 #include <QApplication>
@@ -252,7 +252,8 @@ void TestTouch::threeChecksTogetherWriteThreeLines()
     }
     room.platform.advance(7);
 
-    room.fingers.releaseTogether(room.fingers.pressTogether({form.lanes[0].checkButton, form.lanes[1].checkButton, form.lanes[2].checkButton}));
+    room.fingers.releaseTogether(
+        room.fingers.pressTogether({form.lanes[0].checkButton, form.lanes[1].checkButton, form.lanes[2].checkButton}));
 
     QList<int> times;
     for (int i = 0; i < 3; ++i) {
@@ -279,7 +280,8 @@ void TestTouch::overlappingPressesClickOnceEach()
     QPushButton* c = digitKey(form, 1, 3);
     auto state = [&] {
         return QStringLiteral("%1%2%3 %4")
-            .arg(a->isDown() ? "A" : "-", b->isDown() ? "B" : "-", c->isDown() ? "C" : "-", form.lanes[1].answerBox->text());
+            .arg(a->isDown() ? "A" : "-", b->isDown() ? "B" : "-", c->isDown() ? "C" : "-",
+                 form.lanes[1].answerBox->text());
     };
 
     const int fingerA = room.fingers.press(a);
@@ -507,7 +509,9 @@ void TestTouch::touchDuringThePauseWaitsForIt()
                 room.fingers.tap(digitKey(form, 1, 3));
             },
             Qt::QueuedConnection);
-        room.platform.duringPause = [&] { atPauseEnd = {form.lanes[0].answerBox->text(), form.lanes[1].answerBox->text()}; };
+        room.platform.duringPause = [&] {
+            atPauseEnd = {form.lanes[0].answerBox->text(), form.lanes[1].answerBox->text()};
+        };
     };
     room.fingers.tap(form.lanes[0].checkButton);
 
@@ -567,7 +571,9 @@ void playTogether(DrillFixture& drill, Hands& hands)
     platform.advance(1);
     hands.tap({form.lanes[0].levelButton(1), form.lanes[1].levelButton(4), form.lanes[2].levelButton(9)});
 
-    auto working = [&](int i) { return form.lanes[i].perfectPanel->isHidden() && form.lanes[i].finishedPanel->isHidden(); };
+    auto working = [&](int i) {
+        return form.lanes[i].perfectPanel->isHidden() && form.lanes[i].finishedPanel->isHidden();
+    };
     // Every working lane types its text at once, key by key, and then checks.
     auto typeAndCheck = [&](const std::map<int, QString>& typed) {
         for (int k = 0;; ++k) {

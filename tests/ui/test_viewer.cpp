@@ -4,8 +4,8 @@
 // open, and that the main window and its lanes come back as they were.
 
 #include "records/cp932.h"
-#include "records_viewer/records_viewer.h"
 #include "records/utf8_path.h"
+#include "records_viewer/records_viewer.h"
 #include "ui_support.h"
 
 #include <QApplication>
@@ -68,11 +68,13 @@ QStringList laneState(MainWindow& form)
     QStringList state;
     for (int i = 0; i < kLaneCount; ++i) {
         state << form.lanes[i].nameBox->text() << form.lanes[i].answerBox->text();
-        for (QWidget* w : {static_cast<QWidget*>(form.lanes[i].namePanel), static_cast<QWidget*>(form.lanes[i].levelMenu),
-                           static_cast<QWidget*>(form.lanes[i].keypad), static_cast<QWidget*>(form.lanes[i].finishedPanel),
-                           static_cast<QWidget*>(form.lanes[i].perfectPanel), static_cast<QWidget*>(form.lanes[i].answerBox)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(form.lanes[i].namePanel), static_cast<QWidget*>(form.lanes[i].levelMenu),
+              static_cast<QWidget*>(form.lanes[i].keypad), static_cast<QWidget*>(form.lanes[i].finishedPanel),
+              static_cast<QWidget*>(form.lanes[i].perfectPanel), static_cast<QWidget*>(form.lanes[i].answerBox)})
             state << QString::number(w->isVisible());
-        for (QRadioButton* option : {form.lanes[i].quotaOptions[0], form.lanes[i].quotaOptions[1], form.lanes[i].quotaOptions[2]})
+        for (QRadioButton* option :
+             {form.lanes[i].quotaOptions[0], form.lanes[i].quotaOptions[1], form.lanes[i].quotaOptions[2]})
             state << QString::number(option->isChecked());
     }
     return state;

@@ -65,7 +65,10 @@ std::unique_ptr<MainWindow> formWithCopies(DrillFixture& drill, Platform& platfo
 
 QImage grabWindow(QWidget& window) { return window.grab().toImage(); }
 
-QColor surfacePixel(MainWindow& form, int x, int y) { return form.surface->client()->grab().toImage().pixelColor(x, y); }
+QColor surfacePixel(MainWindow& form, int x, int y)
+{
+    return form.surface->client()->grab().toImage().pixelColor(x, y);
+}
 
 std::string readFile(const std::filesystem::path& file)
 {

@@ -7,11 +7,10 @@
 #include "records/cp932.h"
 #include "temp_folder.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -148,21 +147,38 @@ TEST_F(LaneTest, WholeSets)
         int misses;
         std::string result; // empty: the perfect panel
     } sets[] = {
-        {"five right at once", 5, {"R", "R", "R", "R", "R"}, {M::RightFirst, M::RightFirst, M::RightFirst,
-                                                             M::RightFirst, M::RightFirst}, 0, ""},
-        {"right at the third try", 5, {"WWR", "R", "R", "R", "R"},
-         {M::RightLater, M::RightFirst, M::RightFirst, M::RightFirst, M::RightFirst}, 1, "出題数(5) ○○○○×"},
-        {"eight with a problem given up", 8, {"R", "WWW", "R", "WR", "R", "R", "R", "R"},
+        {"five right at once",
+         5,
+         {"R", "R", "R", "R", "R"},
+         {M::RightFirst, M::RightFirst, M::RightFirst, M::RightFirst, M::RightFirst},
+         0,
+         ""},
+        {"right at the third try",
+         5,
+         {"WWR", "R", "R", "R", "R"},
+         {M::RightLater, M::RightFirst, M::RightFirst, M::RightFirst, M::RightFirst},
+         1,
+         "出題数(5) ○○○○×"},
+        {"eight with a problem given up",
+         8,
+         {"R", "WWW", "R", "WR", "R", "R", "R", "R"},
          {M::RightFirst, M::GivenUp, M::RightFirst, M::RightLater, M::RightFirst, M::RightFirst, M::RightFirst,
           M::RightFirst},
-         2, "出題数(8) ○○○○○○××"},
-        {"ten", 10, {"R", "R", "R", "R", "R", "R", "R", "R", "R", "WR"},
+         2,
+         "出題数(8) ○○○○○○××"},
+        {"ten",
+         10,
+         {"R", "R", "R", "R", "R", "R", "R", "R", "R", "WR"},
          {M::RightFirst, M::RightFirst, M::RightFirst, M::RightFirst, M::RightFirst, M::RightFirst, M::RightFirst,
           M::RightFirst, M::RightFirst, M::RightLater},
-         1, "出題数(10) ○○○○○○○○○×"},
+         1,
+         "出題数(10) ○○○○○○○○○×"},
         // The last problem given up brings a sixth: the set ends with a right answer only.
-        {"problem 6 after the last one given up", 5, {"R", "R", "R", "R", "WWW", "R"},
-         {M::RightFirst, M::RightFirst, M::RightFirst, M::RightFirst, M::GivenUp, M::RightFirst}, 1,
+        {"problem 6 after the last one given up",
+         5,
+         {"R", "R", "R", "R", "WWW", "R"},
+         {M::RightFirst, M::RightFirst, M::RightFirst, M::RightFirst, M::GivenUp, M::RightFirst},
+         1,
          "出題数(6) ○○○○○×"},
     };
     for (const auto& set : sets) {
@@ -365,9 +381,12 @@ TEST(LaneFailureMessage, DependsOnTheEventAndOnAnInstalledDrill)
         {LaneEvent::LevelStart, &gone, false, floppy},
         {LaneEvent::Check, &denied, false, std::nullopt},
         {LaneEvent::MenuReturn, &denied, false, std::nullopt},
-        {LaneEvent::Check, &denied, true, "記録をのこすフォルダに書きこめません。\r先生に知らせてください。\r/srv/kiroku"},
-        {LaneEvent::MenuReturn, &full, true, "記録をのこすフォルダがいっぱいです。\r先生に知らせてください。\r/srv/kiroku"},
-        {LaneEvent::Start, &gone, true, "記録をのこすフォルダが見つかりません。\r先生に知らせてください。\r/srv/kiroku"},
+        {LaneEvent::Check, &denied, true,
+         "記録をのこすフォルダに書きこめません。\r先生に知らせてください。\r/srv/kiroku"},
+        {LaneEvent::MenuReturn, &full, true,
+         "記録をのこすフォルダがいっぱいです。\r先生に知らせてください。\r/srv/kiroku"},
+        {LaneEvent::Start, &gone, true,
+         "記録をのこすフォルダが見つかりません。\r先生に知らせてください。\r/srv/kiroku"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(failureMessage(c.event, *c.faults, c.installed), c.message)
