@@ -208,7 +208,7 @@ void writeLargeRecordFile(const std::filesystem::path& file, std::uintmax_t size
 // Choosing a 10 MiB record file in the viewer's list: read, decode, show from its first line.
 void measureViewer(Table& table, const std::filesystem::path& folder)
 {
-    const std::string figure = "viewer: File1_Click on a 10 MiB record file";
+    const std::string figure = "viewer: fileChosen on a 10 MiB record file";
     const std::string name = "LARGE_1211_1000.REC";
     writeLargeRecordFile(folder / name, kLargeRecordFile);
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-// Picture1 stands at (8, 2) with a two-pixel frame: its client area starts here in the window.
+// The surface stands at (8, 2) with a two-pixel frame: its client area starts here in the window.
 constexpr QPoint kSurfaceOrigin{10, 4};
 
 // The colours the window must show, written out here so that a wrong colour in the layout shows.

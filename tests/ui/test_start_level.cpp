@@ -345,9 +345,9 @@ void TestStartLevel::problemsPerSet_data()
     QTest::addColumn<int>("marked"); // 0: none touched
     QTest::addColumn<int>("quota");
     QTest::newRow("default") << 0 << 8;
-    QTest::newRow("Option1") << 1 << 5;
-    QTest::newRow("Option2") << 2 << 8;
-    QTest::newRow("Option3") << 3 << 10;
+    QTest::newRow("5 problems") << 1 << 5;
+    QTest::newRow("8 problems") << 2 << 8;
+    QTest::newRow("10 problems") << 3 << 10;
 }
 
 void TestStartLevel::problemsPerSet()
