@@ -84,7 +84,7 @@ void MainWindow::drawProblem(int lane)
     QLineEdit& answerBox = *lanes[lane].answerBox;
     ProblemDisplay::clearProblemArea(*surface, lane);
     ProblemDisplay::drawHeader(*surface, lane, QString::fromStdString(problemHeader(state)));
-    const QString expression = QString::fromStdString(state.problems.back().expression);
+    const QString expression = qText(state.problems.back().expression());
     const int width = ProblemDisplay::drawProblem(*surface, lane, qText(kProblemPrompt), expression);
     ProblemDisplay::placeAnswerBox(answerBox, lane, width);
     ProblemDisplay::prepareAnswerBox(answerBox);

@@ -115,7 +115,6 @@ const SetProblem& nextProblem(Lane& lane, Clock& clock, RandomSource& random)
 
     SetProblem& made = lane.problems.emplace_back();
     made.text = problem.expression + " ";
-    made.expression = problem.expression;
     made.generatedAnswer = problem.answer;
     made.answer = exactAnswer(problem.answer, answerPlaces(lane.level));
     return made;

@@ -23,11 +23,13 @@
 // One problem of a set.
 struct SetProblem {
     std::string text;          // the expression as drawn and one blank, as answer lines record it
-    std::string expression;    // the expression as drawn
     float generatedAnswer = 0; // the generator's answer, which the next problems do not repeat
     Decimal answer;            // the exact answer
     int tries = 0;             // answers written for it so far
     Mark mark = Mark::Unfinished;
+
+    // The expression as drawn.
+    std::string_view expression() const { return std::string_view(text).substr(0, text.empty() ? 0 : text.size() - 1); }
 };
 
 // The record folder and copy folder texts of RECDRV.DAT, put in front of the lanes' file names.

@@ -30,7 +30,8 @@ void nextProblem(MainWindow& form, int lane, int level)
 
 QString expressionOf(const MainWindow& form, int lane)
 {
-    return QString::fromStdString(form.laneStates[lane - 1].problems.back().expression);
+    const std::string_view expression = form.laneStates[lane - 1].problems.back().expression();
+    return QString::fromUtf8(expression.data(), qsizetype(expression.size()));
 }
 
 // Width of a text in the surface font: half an em for ASCII, a full em for the rest, at 32 pixels.
