@@ -24,18 +24,28 @@ constexpr std::array<int, 3> kQuotas{5, 8, 10}; // of the name panel's options, 
 
 QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+const LaneWrite& writeOf(const LaneWrite& write) { return write; }
+template <typename Press> const LaneWrite& writeOf(const Press& press) { return press.write; }
+
 } // namespace
+
+// The writer runs here and now; the outcome is drawn as soon as it comes back.
+template <typename Press, typename Then> void MainWindow::write(Press press, Then then)
+{
+    const WriteOutcome outcome = writeLaneEvent(writeOf(press), platform_);
+    then(press, outcome);
+}
 
 // Start: names and starts the lane's files with the header line, takes the set length and
 // uncovers the level menu. An existing record file is never emptied: two lanes that start under
 // one name in one minute share it, and both keep their lines.
 void MainWindow::startPressed(int lane)
 {
-    const auto press = pressStart(laneStates[lane], lanes[lane].nameBox->text().toStdString(), chosenQuota(lane),
-                                  folders, platform_.programFolder(), platform_);
+    auto press = pressStart(laneStates[lane], lanes[lane].nameBox->text().toStdString(), chosenQuota(lane), folders,
+                            platform_.programFolder(), platform_);
     if (!press)
         return;
-    write(press->write, [this, lane, press = *press](const WriteOutcome& outcome) {
+    write(std::move(*press), [this, lane](const StartPress& press, const WriteOutcome& outcome) {
         if (!startWritten(laneStates[lane], press, outcome))
             return recordFailed(LaneEvent::Start, press.write.attempts, outcome.faults);
         logRecordFaults(eventName(LaneEvent::Start), outcome.faults); // a line the copy missed
@@ -54,8 +64,8 @@ int MainWindow::chosenQuota(int lane) const
 // A level button: the start line, a fresh set, its first problem, and the keypad.
 void MainWindow::levelPressed(int lane, int level)
 {
-    const LevelPress press = chooseLevel(laneStates[lane], level, platform_.programFolder(), platform_);
-    write(press.write, [this, lane, press](const WriteOutcome& outcome) {
+    LevelPress press = chooseLevel(laneStates[lane], level, platform_.programFolder(), platform_);
+    write(std::move(press), [this, lane](const LevelPress& press, const WriteOutcome& outcome) {
         Lane& state = laneStates[lane];
         const bool started = levelWritten(state, press, outcome, platform_, platform_.random());
         if (!started)
@@ -115,9 +125,9 @@ void MainWindow::namePanelClicked(int lane) { lanes[lane].nameBox->setFocus(); }
 // problem again, the next one, or the end of the set.
 void MainWindow::checkPressed(int lane)
 {
-    const CheckPress press =
+    CheckPress press =
         pressCheck(laneStates[lane], lanes[lane].answerBox->text().toStdString(), platform_.programFolder(), platform_);
-    write(press.write, [this, lane, press](const WriteOutcome& outcome) {
+    write(std::move(press), [this, lane](const CheckPress& press, const WriteOutcome& outcome) {
         const CheckResult result = answerWritten(laneStates[lane], press, outcome);
         using Outcome = CheckResult::Outcome;
         switch (result.outcome) {
@@ -183,13 +193,13 @@ void MainWindow::menuPressed(int lane)
 // Back to the level menu. A failure to write the line leaves the lane at its problem.
 void MainWindow::returnToMenu(int lane)
 {
-    const LaneWrite menuLine = ::returnToMenu(laneStates[lane], platform_.programFolder());
-    write(menuLine, [this, lane, attempts = menuLine.attempts](const WriteOutcome& outcome) {
-        if (!menuWritten(laneStates[lane], outcome))
-            return recordFailed(LaneEvent::MenuReturn, attempts, outcome.faults);
-        logRecordFaults(eventName(LaneEvent::MenuReturn), outcome.faults);
-        lanes[lane].levelMenu->show();
-    });
+    write(::returnToMenu(laneStates[lane], platform_.programFolder()),
+          [this, lane](const LaneWrite& menuLine, const WriteOutcome& outcome) {
+              if (!menuWritten(laneStates[lane], outcome))
+                  return recordFailed(LaneEvent::MenuReturn, menuLine.attempts, outcome.faults);
+              logRecordFaults(eventName(LaneEvent::MenuReturn), outcome.faults);
+              lanes[lane].levelMenu->show();
+          });
 }
 
 // The result panels' menu buttons take the panel away; the level menu lies beneath.

@@ -96,9 +96,3 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
-
-// The writer runs here and now; the outcome is drawn as soon as it comes back.
-void MainWindow::write(const LaneWrite& write, const std::function<void(const WriteOutcome&)>& then)
-{
-    then(writeLaneEvent(write, platform_));
-}

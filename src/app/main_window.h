@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -107,8 +106,8 @@ private:
     // Size and place fitted to the screen, chance seeded from the clock, RECDRV.DAT read.
     void startUp();
     void connectHandlers();
-    // Hands an event's write to the writer, and its outcome to `then` when it comes back.
-    void write(const LaneWrite& write, const std::function<void(const WriteOutcome&)>& then);
+    // Hands a press's write to the writer; `then` gets the press back with the outcome when it comes.
+    template <typename Press, typename Then> void write(Press press, Then then);
     // The set length chosen on the lane's name panel.
     int chosenQuota(int lane) const;
     void drawProblem(int lane);

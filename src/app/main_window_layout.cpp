@@ -201,14 +201,18 @@ void dress(QWidget* widget, const ControlSpec& row, QPoint pos, QSize size)
     widget->setVisible(row.visible);
 }
 
-template <typename T> void bindControl(T*& target, const Registry& controls, const char* name, int lane)
-{
-    target = qobject_cast<T*>(controls.at(name).at(std::size_t(lane)));
-}
-
 template <typename T> void bindControls(T*& target, const Registry& controls, const char* name)
 {
-    bindControl(target, controls, name, 0);
+    target = qobject_cast<T*>(controls.at(name).at(0));
+}
+
+// The control of each lane made from one row, put in that lane's controls.
+template <typename T>
+void bindLanes(MainWindow& window, T* LaneControls::*member, const Registry& controls, const char* name)
+{
+    const auto& made = controls.at(name);
+    for (int lane = 0; lane < kLaneCount; ++lane)
+        window.lanes[lane].*member = qobject_cast<T*>(made.at(std::size_t(lane)));
 }
 
 std::string levelButtonName(int level) { return "levelButton" + std::to_string(level); }
@@ -267,34 +271,40 @@ void buildMainWindowControls(MainWindow& window)
     bindControls(window.girlPicture, controls, "girlPicture");
     bindControls(window.boyPicture, controls, "boyPicture");
     bindControls(window.childrenPicture, controls, "childrenPicture");
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        LaneControls& c = window.lanes[lane];
-        const auto bind = [&](auto*& target, const char* name) { bindControl(target, controls, name, lane); };
-        bind(c.namePanel, "namePanel");
-        bind(c.namePrompt, "namePrompt");
-        bind(c.nameBox, "nameBox");
-        bind(c.quotaFrame, "quotaFrame");
-        bind(c.quotaOptions[0], "fiveOption");
-        bind(c.quotaOptions[1], "eightOption");
-        bind(c.quotaOptions[2], "tenOption");
-        bind(c.startButton, "startButton");
-        bind(c.levelMenu, "levelMenu");
-        for (int level = kLowestLevel; level <= kHighestLevel; ++level)
-            bind(c.levelButtons[std::size_t(level - kLowestLevel)], levelButtonName(level).c_str());
-        bind(c.keypad, "keypad");
-        for (int digit = 0; digit <= 9; ++digit)
-            c.digitKeys[digit] = qobject_cast<QPushButton*>(controls.at("digitKey").at(10 * lane + digit));
-        bind(c.pointKey, "pointKey");
-        bind(c.eraseKey, "eraseKey");
-        bind(c.answerBox, "answerBox");
-        bind(c.checkButton, "checkButton");
-        bind(c.menuButton, "menuButton");
-        bind(c.perfectPanel, "perfectPanel");
-        bind(c.perfectMenuButton, "perfectMenuButton");
-        bind(c.finishedPanel, "finishedPanel");
-        bind(c.resultCount, "resultCount");
-        bind(c.finishedMenuButton, "finishedMenuButton");
+    bindLanes(window, &LaneControls::namePanel, controls, "namePanel");
+    bindLanes(window, &LaneControls::namePrompt, controls, "namePrompt");
+    bindLanes(window, &LaneControls::nameBox, controls, "nameBox");
+    bindLanes(window, &LaneControls::quotaFrame, controls, "quotaFrame");
+    bindLanes(window, &LaneControls::startButton, controls, "startButton");
+    bindLanes(window, &LaneControls::levelMenu, controls, "levelMenu");
+    bindLanes(window, &LaneControls::keypad, controls, "keypad");
+    bindLanes(window, &LaneControls::pointKey, controls, "pointKey");
+    bindLanes(window, &LaneControls::eraseKey, controls, "eraseKey");
+    bindLanes(window, &LaneControls::answerBox, controls, "answerBox");
+    bindLanes(window, &LaneControls::checkButton, controls, "checkButton");
+    bindLanes(window, &LaneControls::menuButton, controls, "menuButton");
+    bindLanes(window, &LaneControls::perfectPanel, controls, "perfectPanel");
+    bindLanes(window, &LaneControls::perfectMenuButton, controls, "perfectMenuButton");
+    bindLanes(window, &LaneControls::finishedPanel, controls, "finishedPanel");
+    bindLanes(window, &LaneControls::resultCount, controls, "resultCount");
+    bindLanes(window, &LaneControls::finishedMenuButton, controls, "finishedMenuButton");
+    const char* const quotaOptions[] = {"fiveOption", "eightOption", "tenOption"};
+    for (std::size_t i = 0; i < std::size(quotaOptions); ++i) {
+        const auto& options = controls.at(quotaOptions[i]);
+        for (int lane = 0; lane < kLaneCount; ++lane)
+            window.lanes[lane].quotaOptions[i] = qobject_cast<QRadioButton*>(options.at(std::size_t(lane)));
     }
+    for (int level = kLowestLevel; level <= kHighestLevel; ++level) {
+        const auto& buttons = controls.at(levelButtonName(level));
+        for (int lane = 0; lane < kLaneCount; ++lane)
+            window.lanes[lane].levelButtons[std::size_t(level - kLowestLevel)] =
+                qobject_cast<QPushButton*>(buttons.at(std::size_t(lane)));
+    }
+    const auto& digitKeys = controls.at("digitKey"); // ten a lane, by digit
+    for (int lane = 0; lane < kLaneCount; ++lane)
+        for (int digit = 0; digit <= 9; ++digit)
+            window.lanes[lane].digitKeys[digit] =
+                qobject_cast<QPushButton*>(digitKeys.at(std::size_t(10 * lane + digit)));
 
     for (const LaneControls& lane : window.lanes) {
         // Of the panels only the name panel has a click handler, and so takes touches.

@@ -60,10 +60,13 @@ std::optional<StartPress> pressStart(const Lane& lane, std::string_view name, in
 {
     if (name.empty())
         return std::nullopt;
-    StartPress press{writeOf(lane, LaneWrite::Kind::Start, programFolder), quota};
+    StartPress press{{}, quota};
+    press.write.kind = LaneWrite::Kind::Start;
+    press.write.programFolder = programFolder;
     // The clock is read once, so the name's minute and hour always belong together.
     press.write.files.record = recordFileName(folders.record, name, clock.dateText(), clock.timeText());
     press.write.files.copy = folders.copy.empty() ? std::string() : copyFileName(folders.copy, name);
+    press.write.files.media = lane.files.media;
     press.write.line = headerLine(name);
     return press;
 }

@@ -36,10 +36,13 @@ std::optional<std::filesystem::path> onItsMedium(const std::string& fileText,
     return std::nullopt;
 }
 
-// The event's line for one file, reading the clock for a line that carries the time.
-std::string lineFor(const LaneWrite& write, Clock& clock)
+// The event's line for one file: a line that carries the time reads the clock now, into `made`.
+std::string_view lineFor(const LaneWrite& write, Clock& clock, std::string& made)
 {
-    return write.timedLine ? write.timedLine(clock.timeText()) : write.line.value_or(std::string());
+    if (!write.timedLine)
+        return *write.line;
+    made = write.timedLine(clock.timeText());
+    return made;
 }
 
 // The record file's line: appended to the end of the file, or, for an answer, to the file held
@@ -47,9 +50,11 @@ std::string lineFor(const LaneWrite& write, Clock& clock)
 std::optional<AppendedLine> writeRecordLine(const LaneWrite& write, const std::filesystem::path& record,
                                             OpenRecordFile& held, Clock& clock, RecordFaults& faults)
 {
+    std::string made;
+    const std::string_view line = lineFor(write, clock, made);
     if (write.kind == LaneWrite::Kind::Answer)
-        return held.appendLine(lineFor(write, clock), &faults);
-    return appendRecordLineUndoable(record, lineFor(write, clock), &faults);
+        return held.appendLine(line, &faults);
+    return appendRecordLineUndoable(record, line, &faults);
 }
 
 bool writeOnce(const LaneWrite& write, LaneMedia& media, Clock& clock, RecordFaults& faults)
@@ -74,8 +79,9 @@ bool writeOnce(const LaneWrite& write, LaneMedia& media, Clock& clock, RecordFau
         return false;
     if (!write.files.copy.empty()) {
         const auto copy = onItsMedium(write.files.copy, write.programFolder, seen.copy, faults);
-        const bool copied = copy && (start ? rewriteRecordFile(*copy, lineFor(write, clock), &faults)
-                                           : appendRecordLine(*copy, lineFor(write, clock), &faults));
+        std::string made;
+        const bool copied = copy && (start ? rewriteRecordFile(*copy, lineFor(write, clock, made), &faults)
+                                           : appendRecordLine(*copy, lineFor(write, clock, made), &faults));
         if (!copied && undoAppend(*written, &faults))
             return false;
         if (start && copy)
