@@ -3,6 +3,7 @@
 // The handlers of the lanes' controls: each hands the press to the lane's model, gives what it
 // writes to the writer, and draws what the model reports.
 #include "app/main_window.h"
+#include "platform/installed_places.h"
 #include "platform/platform.h"
 #include "platform/record_log.h"
 #include "problem_display/problem_display.h"
@@ -41,8 +42,10 @@ template <typename Press, typename Then> void MainWindow::write(Press press, The
 // one name in one minute share it, and both keep their lines.
 void MainWindow::startPressed(int lane)
 {
-    auto press = pressStart(laneStates[lane], lanes[lane].nameBox->text().toStdString(), chosenQuota(lane), folders,
-                            platform_.programFolder(), platform_);
+    const std::string name = lanes[lane].nameBox->text().toStdString();
+    if (name.empty() || !settingsAllowStart(platform_, installed_, unreadableSettings_))
+        return;
+    auto press = pressStart(laneStates[lane], name, chosenQuota(lane), folders, platform_.programFolder(), platform_);
     if (!press)
         return;
     write(std::move(*press), [this, lane](const StartPress& press, const WriteOutcome& outcome) {

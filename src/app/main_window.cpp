@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/main_window_layout.h"
+#include "platform/installed_places.h"
 #include "platform/platform.h"
 #include "records/config_places.h"
 #include "records_viewer/records_viewer.h"
@@ -49,8 +50,10 @@ void MainWindow::startUp()
 
     const std::optional<InstalledPlaces> installed = platform_.installedPlaces();
     installed_ = installed.has_value();
-    const RecordConfig config = loadRecordConfig(platform_.programFolder(), installed);
-    folders = {config.recordDrive, config.copyFolder};
+    const ChosenSettings settings = loadSettings(platform_.programFolder(), installed);
+    logUnreadableSettings(settings.unreadable);
+    unreadableSettings_ = settings.unreadable;
+    folders = {settings.records.recordDrive, settings.records.copyFolder};
 
     moveControl(*surface, kSurfacePos);
     for (int lane = 0; lane < kLaneCount; ++lane) {

@@ -4,6 +4,7 @@
 
 #include "lane/lane.h"
 #include "problems/drill_facts.h"
+#include "records/config_places.h"
 #include "ui/widgets.h"
 
 #include <QLoggingCategory>
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -120,5 +122,6 @@ private:
 
     Platform& platform_;
     bool installed_ = false; // an installed drill, which says why a record cannot be written
+    std::vector<UnreadableSettings> unreadableSettings_; // settings places there but not readable
     std::unique_ptr<RecordsViewer> viewer_;
 };

@@ -26,6 +26,7 @@ const std::string kFloppyMessage = "データ記録用フロッピーディス�
 // What an installed drill says instead, followed by the folder: it has no record disk to ask for.
 const std::string kFolderGoneMessage = "記録をのこすフォルダが見つかりません。\r先生に知らせてください。";
 const std::string kFolderRefusedMessage = "記録をのこすフォルダに書きこめません。\r先生に知らせてください。";
+const std::string kFileRefusedMessage = "記録のファイルに書きこめません。\r先生に知らせてください。";
 const std::string kFolderFullMessage = "記録をのこすフォルダがいっぱいです。\r先生に知らせてください。";
 
 LaneWrite writeOf(const Lane& lane, LaneWrite::Kind kind, const std::filesystem::path& programFolder)
@@ -209,6 +210,7 @@ std::optional<std::string> failureMessage(LaneEvent event, const RecordFaults& f
         const std::string folder = utf8FromPath(fault.file.parent_path());
         switch (faultKind(fault)) {
         case FaultKind::Refused: return kFolderRefusedMessage + '\r' + folder;
+        case FaultKind::FileRefused: return kFileRefusedMessage + '\r' + utf8FromPath(fault.file);
         case FaultKind::Full: return kFolderFullMessage + '\r' + folder;
         case FaultKind::Gone: break;
         }

@@ -134,5 +134,6 @@ void closeFinishedPanel(Lane& lane);
 
 // What the pupil is told when an event's line cannot be written. A drill copied into a folder of
 // its own asks for the record disk at Start and a level start and says nothing otherwise; an
-// installed drill has no record disk, and names the folder that failed and how, at every event.
+// installed drill has no record disk, and names the folder (or the file) that failed and how, at
+// every event.
 std::optional<std::string> failureMessage(LaneEvent event, const RecordFaults& faults, bool installed);

@@ -5,6 +5,7 @@
 // answer lines, the header's marks, and an event whose copy line cannot be written.
 #include "lane/lane.h"
 #include "records/cp932.h"
+#include "records/utf8_path.h"
 #include "temp_folder.h"
 
 #include <cstdio>
@@ -391,4 +392,12 @@ TEST(LaneFailureMessage, DependsOnTheEventAndOnAnInstalledDrill)
     for (const auto& c : cases)
         EXPECT_EQ(failureMessage(c.event, *c.faults, c.installed), c.message)
             << eventName(c.event) << (c.installed ? ", installed" : "");
+
+    // A file that is there but refuses is named itself.
+    TempFolder folder("lane-message");
+    const fs::path file = folder.path() / "T.REC";
+    std::ofstream(file) << "";
+    const RecordFaults refused{{RecordFault::Step::Open, file, std::make_error_code(std::errc::permission_denied)}};
+    EXPECT_EQ(failureMessage(LaneEvent::Check, refused, true),
+              "記録のファイルに書きこめません。\r先生に知らせてください。\r" + utf8FromPath(file));
 }
