@@ -29,11 +29,11 @@ const std::string kFolderRefusedMessage = "記録をのこすフォルダに書�
 const std::string kFileRefusedMessage = "記録のファイルに書きこめません。\r先生に知らせてください。";
 const std::string kFolderFullMessage = "記録をのこすフォルダがいっぱいです。\r先生に知らせてください。";
 
-LaneWrite writeOf(const Lane& lane, LaneWrite::Kind kind, const std::filesystem::path& programFolder)
+LaneWrite writeOf(const Lane& lane, LaneWrite::Kind kind, std::filesystem::path programFolder)
 {
     LaneWrite write;
     write.kind = kind;
-    write.programFolder = programFolder;
+    write.programFolder = std::move(programFolder);
     write.files = lane.files;
     return write;
 }
@@ -57,13 +57,13 @@ std::string_view eventName(LaneEvent event)
 }
 
 std::optional<StartPress> pressStart(const Lane& lane, std::string_view name, int quota, const RecordFolders& folders,
-                                     const std::filesystem::path& programFolder, Clock& clock)
+                                     std::filesystem::path programFolder, Clock& clock)
 {
     if (name.empty())
         return std::nullopt;
     StartPress press{{}, quota};
     press.write.kind = LaneWrite::Kind::Start;
-    press.write.programFolder = programFolder;
+    press.write.programFolder = std::move(programFolder);
     // The clock is read once, so the name's minute and hour always belong together.
     press.write.files.record = recordFileName(folders.record, name, clock.dateText(), clock.timeText());
     press.write.files.copy = folders.copy.empty() ? std::string() : copyFileName(folders.copy, name);
@@ -83,12 +83,12 @@ bool startWritten(Lane& lane, const StartPress& press, const WriteOutcome& outco
     return outcome.written;
 }
 
-LevelPress chooseLevel(Lane& lane, int level, const std::filesystem::path& programFolder, Clock& clock)
+LevelPress chooseLevel(Lane& lane, int level, std::filesystem::path programFolder, Clock& clock)
 {
     if (!startTimeAfterTheLine(level))
         lane.startTime = roundSeconds(clock.secondsSinceMidnight());
     lane.level = level;
-    LevelPress press{writeOf(lane, LaneWrite::Kind::Event, programFolder), level};
+    LevelPress press{writeOf(lane, LaneWrite::Kind::Event, std::move(programFolder)), level};
     press.write.timedLine = [level](std::string_view time) { return levelStartLine(level, time); };
     return press;
 }
@@ -134,12 +134,11 @@ std::string problemHeader(const Lane& lane)
     return problemHeader(lane.level, n, marks);
 }
 
-CheckPress pressCheck(const Lane& lane, std::string_view typed, const std::filesystem::path& programFolder,
-                      Clock& clock)
+CheckPress pressCheck(const Lane& lane, std::string_view typed, std::filesystem::path programFolder, Clock& clock)
 {
     const long total = secondsIntoLevel(lane, clock);
     const long spent = total - lane.problemStart;
-    CheckPress press{writeOf(lane, LaneWrite::Kind::Answer, programFolder), !typed.empty(), false};
+    CheckPress press{writeOf(lane, LaneWrite::Kind::Answer, std::move(programFolder)), !typed.empty(), false};
     press.write.attempts = kCheckAttempts;
     if (press.typed && !lane.problems.empty()) {
         const SetProblem& problem = lane.problems.back();
@@ -188,9 +187,9 @@ SetEnd setEnd(const Lane& lane)
     return {false, setResultText(lane.problemNumber(), lane.misses)};
 }
 
-LaneWrite returnToMenu(const Lane& lane, const std::filesystem::path& programFolder)
+LaneWrite returnToMenu(const Lane& lane, std::filesystem::path programFolder)
 {
-    LaneWrite write = writeOf(lane, LaneWrite::Kind::Event, programFolder);
+    LaneWrite write = writeOf(lane, LaneWrite::Kind::Event, std::move(programFolder));
     write.timedLine = [](std::string_view time) { return menuReturnLine(time); };
     return write;
 }

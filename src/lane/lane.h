@@ -63,7 +63,7 @@ struct StartPress {
     int quota;
 };
 std::optional<StartPress> pressStart(const Lane& lane, std::string_view name, int quota, const RecordFolders& folders,
-                                     const std::filesystem::path& programFolder, Clock& clock);
+                                     std::filesystem::path programFolder, Clock& clock);
 // True when the lane has started; its file names hold either way.
 bool startWritten(Lane& lane, const StartPress& press, const WriteOutcome& outcome);
 
@@ -73,7 +73,7 @@ struct LevelPress {
     LaneWrite write;
     int level;
 };
-LevelPress chooseLevel(Lane& lane, int level, const std::filesystem::path& programFolder, Clock& clock);
+LevelPress chooseLevel(Lane& lane, int level, std::filesystem::path programFolder, Clock& clock);
 // Once written: a fresh set, counting only its own misses, and its first problem (nextProblem).
 // False when the line could not be written: the lane stays at its level menu.
 bool levelWritten(Lane& lane, const LevelPress& press, const WriteOutcome& outcome, Clock& clock, RandomSource& random);
@@ -94,8 +94,7 @@ struct CheckPress {
     bool typed; // something was typed
     bool right;
 };
-CheckPress pressCheck(const Lane& lane, std::string_view typed, const std::filesystem::path& programFolder,
-                      Clock& clock);
+CheckPress pressCheck(const Lane& lane, std::string_view typed, std::filesystem::path programFolder, Clock& clock);
 
 // What came of a check, and what the lane does next.
 struct CheckResult {
@@ -125,7 +124,7 @@ struct SetEnd {
 SetEnd setEnd(const Lane& lane);
 
 // Back to the level menu: the menu line, whether the pupil asked or the set ended.
-LaneWrite returnToMenu(const Lane& lane, const std::filesystem::path& programFolder);
+LaneWrite returnToMenu(const Lane& lane, std::filesystem::path programFolder);
 // False when the line could not be written: the lane stays at its problem.
 bool menuWritten(Lane& lane, const WriteOutcome& outcome);
 
