@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "records/form2.h"
 #include "ui/scale.h"
+#include "ui/screen_fit.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -14,9 +15,7 @@
 
 Form1::Form1(Platform& platform) : QWidget(nullptr), module1(platform, *this), platform_(platform)
 {
-    // A fixed frame with the close box only: no minimise, no maximise, no resizing.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setFixedFrame(*this);
     setWindowTitle(form1Caption());
     setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
     QPalette palette = this->palette();
