@@ -6,10 +6,9 @@
 // it is not, 2 when there is no such window.
 //
 //   frame_style TITLE
-#include <windows.h>
-
 #include <cstdio>
 #include <string>
+#include <windows.h>
 
 namespace {
 
