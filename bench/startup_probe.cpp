@@ -20,8 +20,8 @@ int main(int argc, char* argv[])
 
     QtPlatform platform;
     const DrillCommandLine commandLine = parseDrillCommandLine(QApplication::arguments());
-    chooseLayoutScale(teachersScaleSetting(
-        commandLine.scale, settingsFiles(platform.programFolder(), platform.installedPlaces(), kSettingsFileName)));
+    chooseLayoutScale(
+        teachersScaleSetting(commandLine.scale, loadSettings(platform.programFolder(), platform.installedPlaces())));
     Form1 form(platform);
     platform.setDialogParent(&form);
     FirstPaintReporter reporter(form);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/module1.h"
+#include "records/config_places.h"
 #include "records/lane_records.h"
 #include "ui/widgets.h"
 
@@ -11,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -123,5 +125,6 @@ private:
 
     Platform& platform_;
     bool installed_ = false; // an installed drill, which says why a record cannot be written
+    std::vector<UnreadableSettings> unreadableSettings_; // settings places there but not readable
     std::unique_ptr<Form2> form2_;
 };

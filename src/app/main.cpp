@@ -48,12 +48,14 @@ int main(int argc, char* argv[])
     if (commandLine.action != DrillCommandLine::Action::Run)
         return answerOnly(commandLine);
 
+    if (!displayOrSay("miruteka", argc, argv))
+        return 1;
     QApplication app(argc, argv);
     setUpApplication(app);
 
     QtPlatform platform;
-    chooseLayoutScale(teachersScaleSetting(
-        commandLine.scale, settingsFiles(platform.programFolder(), platform.installedPlaces(), kSettingsFileName)));
+    chooseLayoutScale(
+        teachersScaleSetting(commandLine.scale, loadSettings(platform.programFolder(), platform.installedPlaces())));
     Form1 form(platform);
     platform.setDialogParent(&form);
     form.show();

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/form1.h"
+#include "platform/installed_places.h"
 #include "platform/platform.h"
 #include "platform/record_log.h"
 #include "records/elapsed.h"
@@ -27,6 +28,8 @@ void Form1::Command19_Click(int Index)
     const int lane = Index + 1;
     const std::string name = Text2[Index]->text().toStdString();
     if (name.empty())
+        return;
+    if (!settingsAllowStart(platform_, installed_, unreadableSettings_))
         return;
     // The clock is read once, so the name's minute and hour always belong together.
     module1.LaneRecordFile[lane] =

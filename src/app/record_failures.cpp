@@ -12,6 +12,7 @@ const QString kFloppyMessage = QStringLiteral("データ記録用フロッピー
 const QString kFolderGoneMessage = QStringLiteral("記録をのこすフォルダが見つかりません。\r先生に知らせてください。");
 const QString kFolderRefusedMessage =
     QStringLiteral("記録をのこすフォルダに書きこめません。\r先生に知らせてください。");
+const QString kFileRefusedMessage = QStringLiteral("記録のファイルに書きこめません。\r先生に知らせてください。");
 const QString kFolderFullMessage = QStringLiteral("記録をのこすフォルダがいっぱいです。\r先生に知らせてください。");
 
 QString installedMessage(const RecordFault& fault)
@@ -19,6 +20,8 @@ QString installedMessage(const RecordFault& fault)
     const QString folder = QString::fromStdString(utf8FromPath(fault.file.parent_path()));
     switch (faultKind(fault)) {
     case FaultKind::Refused: return kFolderRefusedMessage + QLatin1Char('\r') + folder;
+    case FaultKind::FileRefused:
+        return kFileRefusedMessage + QLatin1Char('\r') + QString::fromStdString(utf8FromPath(fault.file));
     case FaultKind::Full: return kFolderFullMessage + QLatin1Char('\r') + folder;
     case FaultKind::Gone: break;
     }

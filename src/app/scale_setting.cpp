@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/scale_setting.h"
 
-#include <QSettings>
 #include <QtDebug>
 
 namespace {
@@ -15,37 +14,19 @@ std::optional<ScaleSetting> fromText(const QString& text, const QString& where)
     return setting;
 }
 
-std::optional<ScaleSetting> fromSettingsFile(const std::filesystem::path& file)
-{
-    const QString name = QString::fromStdU16String(file.u16string());
-    const QSettings settings(name, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        qWarning().noquote() << name << "cannot be read; its scale is passed over";
-    const QVariant scale = settings.value(QStringLiteral("scale"));
-    if (!scale.isValid())
-        return std::nullopt;
-    // A value with a comma in it reads as a list, which is no setting.
-    const QString text = scale.typeId() == QMetaType::QString ? scale.toString() : scale.toStringList().join(u',');
-    return fromText(text, QStringLiteral("scale=%1 in %2").arg(text, name));
-}
-
 } // namespace
 
-ScaleSetting teachersScaleSetting(const std::optional<QString>& option,
-                                  const std::vector<std::filesystem::path>& settingsFiles)
+ScaleSetting teachersScaleSetting(const std::optional<QString>& option, const ChosenSettings& settings)
 {
     if (option) {
         if (const auto setting = fromText(*option, QStringLiteral("--scale=%1").arg(*option)))
             return *setting;
     }
-    for (const std::filesystem::path& file : settingsFiles) {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(file, error))
-            continue;
-        // The first file found is the one read, as for RECDRV.DAT.
-        if (const auto setting = fromSettingsFile(file))
+    if (settings.scale) {
+        const QString text = QString::fromStdString(*settings.scale);
+        if (const auto setting =
+                fromText(text, QStringLiteral("scale=%1 in %2").arg(text, QString::fromStdString(settings.scaleFrom))))
             return *setting;
-        break;
     }
     return {};
 }

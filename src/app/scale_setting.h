@@ -2,19 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/config_places.h"
 #include "screen/window_fit.h"
 
 #include <QString>
 
-#include <filesystem>
 #include <optional>
-#include <vector>
 
-// The name of the teacher's settings file, looked for where RECDRV.DAT is (settingsFiles).
-inline constexpr char kSettingsFileName[] = "miruteka.ini";
-
-// The scale the teacher set: the command line's --scale value, else the scale line of the first
-// of the settings files that exists, else none (fit the screen). A value that is no setting is
+// The scale the teacher set: the command line's --scale value, else the scale of the settings
+// (the first place that sets one), else none (fit the screen). A value that is no setting is
 // passed over, with a warning that names it.
-ScaleSetting teachersScaleSetting(const std::optional<QString>& option,
-                                  const std::vector<std::filesystem::path>& settingsFiles);
+ScaleSetting teachersScaleSetting(const std::optional<QString>& option, const ChosenSettings& settings);

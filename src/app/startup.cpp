@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/form1.h"
 #include "app/form1_layout.h"
+#include "platform/installed_places.h"
 #include "platform/platform.h"
 #include "records/config_places.h"
 #include "ui/scale.h"
@@ -23,9 +24,11 @@ void Form1::Form_Load()
     module1.RecordDrive = kDefaultRecordDrive;
     const std::optional<InstalledPlaces> installed = platform_.installedPlaces();
     installed_ = installed.has_value();
-    const RecordConfig config = loadRecordConfig(platform_.programFolder(), installed);
-    module1.RecordDrive = config.recordDrive;
-    module1.CopyFolder = config.copyFolder;
+    const ChosenSettings settings = loadSettings(platform_.programFolder(), installed);
+    logUnreadableSettings(settings.unreadable);
+    unreadableSettings_ = settings.unreadable;
+    module1.RecordDrive = settings.records.recordDrive;
+    module1.CopyFolder = settings.records.copyFolder;
 
     moveControl(*Picture1, kSurfacePos);
     for (int i = 0; i < kLaneCount; ++i) {

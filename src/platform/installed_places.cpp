@@ -5,11 +5,64 @@
 #include "platform/platform.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <system_error>
 
 #ifdef _WIN32
 #include <shlobj.h>
+#endif
 
+Q_LOGGING_CATEGORY(lcSettings, "miruteka.settings")
+
+namespace {
+
+const QString kUnreadableMessage = QStringLiteral("設定ファイルを読めません。\r先生に知らせてください。");
+
+// The system's reason in the words of the message: the usual one plainly, any other as the system says it.
+QString reasonText(const std::error_code& error)
+{
+    const std::error_condition condition = error.default_error_condition();
+    if (condition == std::errc::permission_denied || condition == std::errc::operation_not_permitted)
+        return QStringLiteral("読む権限がありません");
+    return QString::fromStdString(error.message());
+}
+
+} // namespace
+
+void logUnreadableSettings(const std::vector<UnreadableSettings>& unreadable)
+{
+    for (const UnreadableSettings& place : unreadable) {
+        const char* unknown = place.folders && place.scale ? "the record and copy folders and the scale are"
+                              : place.folders              ? "the record and copy folders are"
+                                                           : "the scale is";
+        qCWarning(lcSettings).noquote() << QStringLiteral("cannot read %1: %2 unknown until it can be read")
+                                               .arg(QString::fromStdString(unreadableText(place)),
+                                                    QLatin1String(unknown));
+    }
+}
+
+QString unreadableSettingsMessage(const std::vector<UnreadableSettings>& unreadable)
+{
+    QString message = kUnreadableMessage;
+    for (const UnreadableSettings& place : unreadable)
+        message += QLatin1Char('\r') + QString::fromStdString(place.name) + QStringLiteral(" (") +
+                   reasonText(place.error) + QLatin1Char(')');
+    return message;
+}
+
+bool settingsAllowStart(Platform& platform, bool installed, const std::vector<UnreadableSettings>& unreadable)
+{
+    if (!installed || unreadable.empty())
+        return true;
+    logUnreadableSettings(unreadable);
+    platform.showMessage(unreadableSettingsMessage(unreadable));
+    return std::none_of(unreadable.begin(), unreadable.end(), [](const UnreadableSettings& u) { return u.folders; });
+}
+
+#ifdef _WIN32
 namespace {
 
 std::optional<std::filesystem::path> knownFolder(REFKNOWNFOLDERID id)
@@ -28,6 +81,32 @@ bool isWithin(const std::filesystem::path& folder, const std::filesystem::path& 
     const QString inner = QDir::cleanPath(QString::fromStdU16String(folder.u16string())) + u'/';
     const QString outer = QDir::cleanPath(QString::fromStdU16String(other.u16string())) + u'/';
     return inner.startsWith(outer, Qt::CaseInsensitive);
+}
+
+// The values RecordFolder, CopyFolder and Scale (REG_SZ) of a key of the computer's registry,
+// which only an administrator may write. An empty RecordFolder or Scale sets nothing; an empty
+// CopyFolder means no copies. A key that is there but refuses to be read is unreadable.
+SettingsPlace registryPlace(const QString& key)
+{
+    SettingsPlace place;
+    place.name = (QStringLiteral("HKLM\\") + key).toStdString();
+    place.foldersInHome = true;
+    const QSettings settings(QStringLiteral("HKEY_LOCAL_MACHINE\\") + key, QSettings::NativeFormat);
+    if (settings.status() != QSettings::NoError) {
+        place.state = SettingsPlace::State::Unreadable;
+        place.error = std::make_error_code(std::errc::permission_denied);
+        return place;
+    }
+    const auto value = [&](const char* name, bool emptySets) -> std::optional<std::string> {
+        const QVariant value = settings.value(QLatin1String(name));
+        if (!value.isValid() || (!emptySets && value.toString().isEmpty()))
+            return std::nullopt;
+        return value.toString().toStdString();
+    };
+    place.values = {value("RecordFolder", false), value("CopyFolder", true), value("Scale", false)};
+    if (place.values.recordFolder || place.values.copyFolder || place.values.scale)
+        place.state = SettingsPlace::State::Read;
+    return place;
 }
 
 } // namespace
@@ -62,7 +141,9 @@ std::optional<InstalledPlaces> installedPlacesOf(const std::filesystem::path& pr
                  "drill keeps the rules of a copied drill");
         return std::nullopt;
     }
-    return InstalledPlaces{*appData / MIRUTEKA_CONFIG_FOLDER, *programData / MIRUTEKA_CONFIG_FOLDER, *documents};
+    return InstalledPlaces{*appData / MIRUTEKA_CONFIG_FOLDER, *programData / MIRUTEKA_CONFIG_FOLDER, *documents,
+                           registryPlace(QStringLiteral("SOFTWARE\\Policies\\Miruteka")),
+                           registryPlace(QStringLiteral("SOFTWARE\\Miruteka"))};
 #else
     (void)programFolder;
     return std::nullopt;

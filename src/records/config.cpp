@@ -4,9 +4,11 @@
 
 #include "records/cp932.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -31,16 +33,98 @@ std::optional<std::string_view> takeLine(std::string_view& rest)
 
 } // namespace
 
-RecordConfig parseRecordConfig(std::string_view bytes)
+RecordConfigLines recordConfigLines(std::string_view bytes)
 {
-    RecordConfig config;
+    RecordConfigLines lines;
     if (const auto line = takeLine(bytes)) {
-        config.recordDrive = fromCp932(*line);
+        lines.recordFolder = fromCp932(*line);
         if (const auto second = takeLine(bytes)) {
-            config.copyFolder = fromCp932(*second);
+            lines.copyFolder = fromCp932(*second);
         }
     }
+    return lines;
+}
+
+RecordConfig parseRecordConfig(std::string_view bytes)
+{
+    RecordConfigLines lines = recordConfigLines(bytes);
+    RecordConfig config;
+    if (lines.recordFolder) {
+        config.recordDrive = std::move(*lines.recordFolder);
+    }
+    if (lines.copyFolder) {
+        config.copyFolder = std::move(*lines.copyFolder);
+    }
     return config;
+}
+
+std::optional<std::string> iniValue(std::string_view bytes, std::string_view key)
+{
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    constexpr std::string_view kBlanks = " \t";
+    const auto trim = [&](std::string_view text) {
+        const std::size_t first = text.find_first_not_of(kBlanks);
+        if (first == std::string_view::npos) {
+            return std::string_view();
+        }
+        return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+    };
+    if (bytes.starts_with(kByteOrderMark)) {
+        bytes.remove_prefix(kByteOrderMark.size());
+    }
+    std::optional<std::string> value;
+    bool inGeneral = true;
+    while (const auto rawLine = takeLine(bytes)) {
+        const std::string_view line = trim(*rawLine);
+        if (line.empty() || line.front() == ';' || line.front() == '#') {
+            continue;
+        }
+        if (line.front() == '[') {
+            inGeneral = line == "[General]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inGeneral || equals == std::string_view::npos || trim(line.substr(0, equals)) != key) {
+            continue;
+        }
+        std::string_view text = trim(line.substr(equals + 1));
+        if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+            text = text.substr(1, text.size() - 2);
+        }
+        value = std::string(text);
+    }
+    return value;
+}
+
+SettingsFileReading readSettingsFile(const std::filesystem::path& file)
+{
+    try {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(file, error);
+        if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory ||
+            (!error && !std::filesystem::exists(status)) || std::filesystem::is_directory(status)) {
+            return {};
+        }
+        if (error) {
+            return {std::nullopt, error}; // a folder on the way that may not be searched
+        }
+        if (!std::filesystem::is_regular_file(status)) {
+            // A pipe or a device: opening it could wait for ever.
+            return {std::nullopt, std::make_error_code(std::errc::invalid_argument)};
+        }
+        errno = 0;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            return {std::nullopt, std::error_code(errno ? errno : EIO, std::generic_category())};
+        }
+        std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad()) {
+            return {std::nullopt, std::error_code(errno ? errno : EIO, std::generic_category())};
+        }
+        return {std::move(bytes), {}};
+    } catch (...) {
+        return {std::nullopt, std::make_error_code(std::errc::io_error)};
+    }
 }
 
 std::optional<std::string> readConfigBytes(const std::filesystem::path& file)

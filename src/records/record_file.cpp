@@ -8,13 +8,18 @@
 #include <cerrno>
 #include <new>
 #include <string>
+#include <thread>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,6 +100,23 @@ template <typename Call> auto retryOnSignal(Call call)
     return result;
 }
 
+// A folder with the setgid bit is a group's shared folder by intent: a file made there is
+// made writable by the group whatever the umask of the session that makes it, as version-control
+// tools do for a shared repository, so that one session with umask 022 cannot lock the group's
+// other accounts out of a pupil's files. Best effort: the file is written all the same.
+void shareWithFolderGroup(int fd, const std::filesystem::path& file)
+{
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    struct stat folderStatus {};
+    struct stat fileStatus {};
+    if (::stat(folder.c_str(), &folderStatus) != 0 || !(folderStatus.st_mode & S_ISGID) ||
+        ::fstat(fd, &fileStatus) != 0)
+        return;
+    const mode_t shared = (fileStatus.st_mode & 07777) | S_IRGRP | S_IWGRP;
+    if (shared != (fileStatus.st_mode & 07777))
+        ::fchmod(fd, shared);
+}
+
 int openOnce(const std::filesystem::path& file, int flags)
 {
     // O_NONBLOCK keeps a FIFO in the way from hanging the program; a regular file ignores it.
@@ -107,6 +129,8 @@ int openOnce(const std::filesystem::path& file, int flags)
         errno = EINVAL;
         return -1;
     }
+    if (fd >= 0 && (flags & O_EXCL))
+        shareWithFolderGroup(fd, file);
     return fd;
 }
 
@@ -277,9 +301,15 @@ FaultKind faultKind(const RecordFault& fault)
     if (fault.step == RecordFault::Step::Moved)
         return FaultKind::Gone;
     const std::error_condition error = fault.error.default_error_condition();
-    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
-        error == std::errc::read_only_file_system)
+    if (error == std::errc::read_only_file_system)
         return FaultKind::Refused;
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted) {
+        // Opening a file that is there asks the file, not its folder (which the system could
+        // search, or it could not have found the file).
+        std::error_code lookError;
+        const bool fileIsThere = std::filesystem::exists(std::filesystem::symlink_status(fault.file, lookError));
+        return fault.step == RecordFault::Step::Open && fileIsThere ? FaultKind::FileRefused : FaultKind::Refused;
+    }
     if (error == std::errc::no_space_on_device || error == std::errc::file_too_large)
         return FaultKind::Full;
 #ifdef EDQUOT
@@ -425,3 +455,99 @@ void OpenRecordFile::close()
         descriptor_ = -1;
     }
 }
+
+namespace {
+
+// The locked byte is far past any record's end: on Windows a locked range refuses other writers'
+// writes, and lines are only ever appended.
+constexpr std::uint64_t kLockedByte = std::uint64_t(1) << 62;
+constexpr std::chrono::milliseconds kLockRetry{20};
+
+} // namespace
+
+#ifdef _WIN32
+
+RecordFileLock::RecordFileLock(const std::filesystem::path& file, std::chrono::milliseconds patience)
+{
+    const HANDLE handle =
+        CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            error_ = std::error_code(int(error), std::system_category());
+        return;
+    }
+    handle_ = handle;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        OVERLAPPED at{};
+        at.Offset = DWORD(kLockedByte & 0xFFFFFFFFu);
+        at.OffsetHigh = DWORD(kLockedByte >> 32);
+        if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+            held_ = true;
+            return;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
+            error_ = std::error_code(int(error), std::system_category());
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            error_ = std::make_error_code(std::errc::timed_out);
+            return;
+        }
+        std::this_thread::sleep_for(kLockRetry);
+    }
+}
+
+RecordFileLock::~RecordFileLock()
+{
+    // Closing the handle lets go of its lock.
+    if (handle_)
+        CloseHandle(static_cast<HANDLE>(handle_));
+}
+
+#else
+
+RecordFileLock::RecordFileLock(const std::filesystem::path& file, std::chrono::milliseconds patience)
+{
+    // O_NONBLOCK: a FIFO in the file's place cannot hold the event up.
+    descriptor_ = retryOnSignal([&] { return ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK); });
+    if (descriptor_ < 0) {
+        if (errno != ENOENT)
+            error_ = lastError();
+        return;
+    }
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(kLockedByte);
+    lock.l_len = 1;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        // A lock of the open file, not of the process: released only with this descriptor.
+        if (retryOnSignal([&] { return ::fcntl(descriptor_, F_OFD_SETLK, &lock); }) == 0) {
+            held_ = true;
+            return;
+        }
+        if (errno != EAGAIN && errno != EACCES) {
+            error_ = lastError(); // no locks on this file system
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            error_ = std::make_error_code(std::errc::timed_out);
+            return;
+        }
+        std::this_thread::sleep_for(kLockRetry);
+    }
+}
+
+RecordFileLock::~RecordFileLock()
+{
+    // Closing the descriptor lets go of its lock.
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+#endif

@@ -9,8 +9,10 @@
 // Every function answers failure with false and never throws; given a list of faults, it adds
 // to it what went wrong, so that the caller can say why. A new file is made with mode 0666 less
 // the umask (and any default ACL of its folder), as other programs make theirs: in a folder that
-// a class's accounts share, each of them can go on writing the others' files.
+// a class's accounts share, each of them can go on writing the others' files. In a folder with
+// the setgid bit, a group's folder by intent, it is made writable by the group whatever the umask.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -40,9 +42,10 @@ std::string faultText(const RecordFault& fault);
 
 // What a fault means for whoever looks after the computer.
 enum class FaultKind {
-    Gone,    // the folder or its medium is not there (or does not answer: a share that dropped)
-    Refused, // the folder or file is there but may not be written (permissions, read-only)
-    Full,    // no room left
+    Gone,        // the folder or its medium is not there (or does not answer: a share that dropped)
+    Refused,     // the folder is there but may not be written (permissions, read-only)
+    FileRefused, // the folder takes files, but the file that is there may not be written
+    Full,        // no room left
 };
 FaultKind faultKind(const RecordFault& fault);
 
@@ -96,4 +99,36 @@ public:
 private:
     int descriptor_ = -1;
     std::filesystem::path file_;
+};
+
+// A lock on a record file, held for one whole event (its record line, then its copy line), so
+// that two computers writing one pupil's files put their lines into the copy file in the order
+// of the record file. Only a file that is there is locked: a Start that makes the file has
+// nothing to keep in order yet, since each Start begins the copy file anew. It waits for a lock
+// another holds at most `patience`, then goes on without it, as it does where the file system
+// offers no lock or refuses one (an sshfs share); since locks are advisory, a writer that takes
+// none is never held up. Locking is per open file, so two lanes of one program wait for each
+// other as two computers do, and closing another descriptor of the file never drops it.
+class RecordFileLock {
+public:
+    static constexpr std::chrono::milliseconds kPatience{3000};
+
+    explicit RecordFileLock(const std::filesystem::path& file, std::chrono::milliseconds patience = kPatience);
+    ~RecordFileLock(); // lets go
+    RecordFileLock(const RecordFileLock&) = delete;
+    RecordFileLock& operator=(const RecordFileLock&) = delete;
+
+    bool held() const { return held_; }
+    // Why the lock is not held: the system's error, or timed_out when another held it too long.
+    // Empty when it is held, or when the file is not there.
+    std::error_code error() const { return error_; }
+
+private:
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    int descriptor_ = -1;
+#endif
+    bool held_ = false;
+    std::error_code error_;
 };

@@ -12,22 +12,52 @@
 #include "report/xlsx_export.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <ostream>
+#include <system_error>
 #include <utility>
 
 namespace report {
 
 namespace {
 
-// Writes a file whole; false when it could not be written.
-template <typename Write> bool writeFile(const std::string& name, Write write)
+// The system's reason for the last failed call, where it left one.
+std::string systemReason()
 {
+    const int error = errno;
+    return std::error_code(error ? error : EIO, std::generic_category()).message();
+}
+
+// Writes a file whole; false, with the system's reason, when it could not be written.
+template <typename Write> bool writeFile(const std::string& name, Write write, std::string& reason)
+{
+    errno = 0;
     std::ofstream out(pathFromUtf8(name), std::ios::binary | std::ios::trunc);
     if (out)
         write(out);
     out.close();
+    if (!out)
+        reason = systemReason();
     return static_cast<bool>(out);
+}
+
+// Why a folder that could not be read refuses: what the system says when it is listed.
+std::string folderReason(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator list(folder, error);
+    return error ? error.message() : std::string("読みとりに失敗しました");
+}
+
+// Why the drill's record folder is not known: a settings file that cannot be read, or a folder
+// line that names a drive this computer does not have.
+std::string noFolderReason(const std::filesystem::path& programFolder, const std::optional<InstalledPlaces>& installed)
+{
+    for (const UnreadableSettings& place : loadSettings(programFolder, installed).unreadable)
+        if (place.folders)
+            return "設定ファイルを読めません: " + unreadableText(place);
+    return "記録のフォルダがありません (RECDRV.DAT の1行目がこのコンピュータにないドライブを指しています)";
 }
 
 // A file that two exports name: by its full path, so that a.csv and ./a.csv are one file.
@@ -97,13 +127,17 @@ std::variant<CommandLine, std::string> parseCommandLine(const std::vector<std::s
     return commandLine;
 }
 
+std::string errorLine(std::string_view message) { return "miruteka-report: " + std::string(message) + "\n"; }
+
 std::string versionLine() { return "miruteka-report " MIRUTEKA_VERSION "\n"; }
 
 std::optional<std::filesystem::path> defaultRecordFolder(const std::filesystem::path& programFolder,
                                                          const std::optional<InstalledPlaces>& installed)
 {
-    const RecordConfig config = loadRecordConfig(programFolder, installed);
-    return resolveRecordPath(config.recordDrive, programFolder);
+    const ChosenSettings settings = loadSettings(programFolder, installed);
+    if (settings.foldersUnknown())
+        return std::nullopt;
+    return resolveRecordPath(settings.records.recordDrive, programFolder);
 }
 
 int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& programFolder,
@@ -114,7 +148,7 @@ int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& 
                                                             ? std::optional(pathFromUtf8(*commandLine.folder))
                                                             : defaultRecordFolder(programFolder, installed);
     if (!folder) {
-        err << "記録のフォルダがありません (RECDRV.DAT の1行目がこのコンピュータにないドライブを指しています)\n";
+        err << errorLine(noFolderReason(programFolder, installed));
         return 1;
     }
     ReadOptions options;
@@ -122,15 +156,16 @@ int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& 
         options.cacheFile = cacheFileFor(cacheFolder, *folder);
     const FolderReading reading = readFolder(*folder, options);
     if (reading.status != FolderReading::Status::Read) {
-        err << "フォルダを読めません: " << utf8FromPath(*folder) << "\n";
+        err << errorLine("フォルダを読めません: " + utf8FromPath(*folder) + ": " + folderReason(*folder));
         return 1;
     }
 
     const Filter everything;
     bool written = true;
     const auto write = [&](const std::optional<std::string>& name, auto writeContent) {
-        if (name && !writeFile(*name, writeContent)) {
-            err << "ファイルを書けません: " << *name << "\n";
+        std::string reason;
+        if (name && !writeFile(*name, writeContent, reason)) {
+            err << errorLine("ファイルを書けません: " + *name + ": " + reason);
             written = false;
         }
     };
@@ -139,8 +174,9 @@ int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& 
     write(commandLine.problemsCsv, [&](std::ostream& file) { writeProblemsCsv(file, reading.files, everything); });
     write(commandLine.html,
           [&](std::ostream& file) { file << reportPage(reading.files, everything, utf8FromPath(*folder), order); });
+    errno = 0;
     if (commandLine.xlsx && !writeWorkbook(pathFromUtf8(*commandLine.xlsx), reading.files, everything, order)) {
-        err << "ファイルを書けません: " << *commandLine.xlsx << "\n";
+        err << errorLine("ファイルを書けません: " + *commandLine.xlsx + ": " + systemReason());
         written = false;
     }
 

@@ -16,6 +16,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -64,12 +65,16 @@ inline constexpr const char* kHelp = "Usage: miruteka-report [OPTION]... [FOLDER
                                      "cannot be read or a file cannot be written; 2 for wrong options, also when\n"
                                      "two options name the same file.\n";
 
+// A line of standard error: the program's name, then the message, ended by a line end.
+std::string errorLine(std::string_view message);
+
 // "miruteka-report VERSION", ended by a line end.
 std::string versionLine();
 
 // The record folder the drill uses, by the drill's own rules: the RECDRV.DAT beside the program
 // and, for an installed program, the user's and the administrator's settings, then the home's
-// record folder. Nothing when it names a medium this system does not have (A:\ on Linux).
+// record folder. Nothing when it names a medium this system does not have (A:\ on Linux), or
+// when a settings file that may name it cannot be read.
 std::optional<std::filesystem::path>
 defaultRecordFolder(const std::filesystem::path& programFolder,
                     const std::optional<InstalledPlaces>& installed = std::nullopt);

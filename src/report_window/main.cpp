@@ -44,7 +44,7 @@ std::optional<report::CommandLine> commandLineOf(const std::vector<std::string>&
     auto parsed = report::parseCommandLine(arguments);
     if (const auto* message = std::get_if<std::string>(&parsed)) {
         useParentConsole();
-        std::cerr << *message << "\n" << report::kUsage << "\n";
+        std::cerr << report::errorLine(*message) << report::kUsage << "\n";
         return std::nullopt;
     }
     return std::get<report::CommandLine>(std::move(parsed));
@@ -86,6 +86,8 @@ int main(int argc, char* argv[])
                                       installedPlacesOf(programFolder()), japaneseNameOrder());
     }
 
+    if (!displayOrSay("miruteka-report", argc, argv))
+        return 1;
     QApplication app(argc, argv);
     const auto commandLine = commandLineOf(argumentsOf(app));
     if (!commandLine)
@@ -93,6 +95,8 @@ int main(int argc, char* argv[])
     setUpJapanese(app);
     ReportWindow window(cacheFolder());
     window.show();
+    if (!commandLine->folder)
+        logUnreadableSettings(loadSettings(programFolder(), installedPlacesOf(programFolder())).unreadable);
     window.openFolder(commandLine->folder
                           ? std::optional(pathFromUtf8(*commandLine->folder))
                           : report::defaultRecordFolder(programFolder(), installedPlacesOf(programFolder())));

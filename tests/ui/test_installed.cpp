@@ -9,7 +9,10 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -38,6 +41,22 @@ struct InstalledDrill {
 };
 
 const std::string kHeader = toCp932("ミルテカ 'たろう'") + "\r\n";
+
+// Root's own file as root's umask 077 makes it; for a test that does not run as root, a file
+// that its own account may not read either.
+const fs::perms unreadableToAPupil = fs::perms(::geteuid() == 0 ? 0600 : 0);
+
+// Starts the drill reading its settings as a pupil's account would: as root, whom no file
+// refuses, under another effective user for the while.
+void startAsAPupil(InstalledDrill& installed)
+{
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QVERIFY(::seteuid(65534) == 0);
+    installed.start();
+    if (root)
+        QVERIFY(::seteuid(0) == 0);
+}
 
 } // namespace
 
@@ -74,16 +93,80 @@ private slots:
         QVERIFY(!fs::exists(installed.places.homeFolder / "miruteka-records"));
     }
 
-    void theUsersFileComesBeforeTheAdministrators()
+    // A pupil's own file cannot send the class's records elsewhere.
+    void theAdministratorsFileComesBeforeTheUsers()
     {
         InstalledDrill installed(true);
-        writeFile(installed.places.userConfigFolder / "RECDRV.DAT", "mine/\r\n");
-        writeFile(installed.places.systemConfigFolder / "RECDRV.DAT", "/nowhere/\r\n");
-        fs::create_directories(installed.places.homeFolder / "mine");
+        writeFile(installed.places.userConfigFolder / "RECDRV.DAT", "/nowhere/\r\n");
+        writeFile(installed.places.systemConfigFolder / "RECDRV.DAT", "class/\r\n");
+        fs::create_directories(installed.places.homeFolder / "class");
         installed.start();
 
         installed.pressStart(QStringLiteral("たろう"));
-        QCOMPARE(readFile(installed.places.homeFolder / "mine" / pathFromUtf8("たろう_1211_1000.REC")), kHeader);
+        QCOMPARE(readFile(installed.places.homeFolder / "class" / pathFromUtf8("たろう_1211_1000.REC")), kHeader);
+    }
+
+    // The administrator's file at 0600, as root's umask 077 makes it, read by a pupil's account:
+    // every Start says so, with the file and why, and logs it; nothing is written, neither where
+    // the user's own file says nor in the home. An unreadable miruteka.ini alone is said too,
+    // and the Start goes on, since the records' folders are known.
+    void anAdministratorsFileThatCannotBeReadStopsTheStart()
+    {
+        InstalledDrill installed(true);
+        const fs::path adminFile = installed.places.systemConfigFolder / "RECDRV.DAT";
+        writeFile(adminFile, "/srv/class/\r\n");
+        writeFile(installed.places.userConfigFolder / "RECDRV.DAT", "mine/\r\n");
+        fs::create_directories(installed.places.homeFolder / "mine");
+        for (const fs::path& folder : {installed.drill.folder(), installed.places.systemConfigFolder,
+                                       installed.places.userConfigFolder, installed.places.homeFolder})
+            fs::permissions(folder, fs::perms(0755));
+        fs::permissions(installed.places.userConfigFolder / "RECDRV.DAT", fs::perms(0644));
+        fs::permissions(adminFile, unreadableToAPupil);
+        const QString expectedLog =
+            QStringLiteral(
+                "cannot read %1: Permission denied: the record and copy folders are unknown until it can be read")
+                .arg(QString::fromStdString(adminFile.string()));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(expectedLog));
+        startAsAPupil(installed);
+
+        const QString message = QStringLiteral("設定ファイルを読めません。\r先生に知らせてください。\r") +
+                                QString::fromStdString(adminFile.string()) + QStringLiteral(" (読む権限がありません)");
+        for (int press = 1; press <= 2; ++press) {
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(expectedLog));
+            installed.pressStart(QStringLiteral("たろう"));
+            QCOMPARE(installed.drill.platform->messages.size(), press);
+            QCOMPARE(installed.drill.platform->messages.back(), message);
+            QVERIFY(!installed.drill.form->Picture8[0]->isHidden());
+        }
+        QVERIFY(fs::is_empty(installed.places.homeFolder / "mine"));
+        QVERIFY(!fs::exists(installed.places.homeFolder / "miruteka-records"));
+    }
+
+    void aSettingsFileThatCannotBeReadIsSaidAndTheStartGoesOn()
+    {
+        InstalledDrill installed(true);
+        const fs::path iniFile = installed.places.systemConfigFolder / "miruteka.ini";
+        writeFile(installed.places.systemConfigFolder / "RECDRV.DAT", "kiroku/\r\n");
+        writeFile(iniFile, "scale=1\n");
+        fs::create_directories(installed.places.homeFolder / "kiroku");
+        for (const fs::path& folder :
+             {installed.drill.folder(), installed.places.systemConfigFolder, installed.places.userConfigFolder,
+              installed.places.homeFolder, installed.places.homeFolder / "kiroku"})
+            fs::permissions(folder, fs::perms(0777));
+        fs::permissions(installed.places.systemConfigFolder / "RECDRV.DAT", fs::perms(0644));
+        fs::permissions(iniFile, unreadableToAPupil);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("miruteka.ini: Permission denied: the scale")));
+        startAsAPupil(installed);
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("miruteka.ini: Permission denied: the scale")));
+        installed.pressStart(QStringLiteral("たろう"));
+        QCOMPARE(installed.drill.platform->messages,
+                 QStringList{QStringLiteral("設定ファイルを読めません。\r先生に知らせてください。\r") +
+                             QString::fromStdString(iniFile.string()) + QStringLiteral(" (読む権限がありません)")});
+        QVERIFY(installed.drill.form->Picture8[0]->isHidden());
+        QCOMPARE(readFile(installed.places.homeFolder / "kiroku" / pathFromUtf8("たろう_1211_1000.REC")), kHeader);
     }
 
     void aDrillNotInstalledStillAsksForTheDisk()

@@ -16,6 +16,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -83,6 +86,34 @@ private:
     bool mounted_ = false;
 };
 
+// A file made immutable for one test: no one, root included, may open it for writing.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(const fs::path& file) : file_(file) { set_ = setFlag(true); }
+    ~ImmutableFile()
+    {
+        if (set_)
+            setFlag(false);
+    }
+    bool set() const { return set_; }
+
+private:
+    bool setFlag(bool on) const
+    {
+        const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          (flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL,
+                           ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    }
+
+    fs::path file_;
+    bool set_ = false;
+};
+
 } // namespace
 
 class TestRecordFailures : public QObject {
@@ -100,6 +131,25 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, qPrintable(logLine("Start", "cannot open", d.record(), readOnly.error())));
         pressStart(*d.drill.form, 0, QStringLiteral("TARO"));
         QCOMPARE(d.drill.platform->messages, QStringList{kRefused + folderOf(d.record())});
+        QVERIFY(!d.drill.form->Picture8[0]->isHidden());
+    }
+
+    // The folder takes files, but the pupil's file already there refuses to be written (as a
+    // 0644 file of another account does; here a file that even root may not change): the
+    // installed drill names the file, not the folder.
+    void anInstalledDrillNamesTheFileThatRefuses()
+    {
+        Drill d(true);
+        writeFile(d.record(), "");
+        const ImmutableFile immutable(d.record());
+        if (!immutable.set())
+            QSKIP("the file system here cannot make a file immutable (needs root on ext4, xfs or btrfs)");
+        QTest::ignoreMessage(
+            QtWarningMsg, qPrintable(logLine("Start", "cannot open", d.record(), std::errc::operation_not_permitted)));
+        pressStart(*d.drill.form, 0, QStringLiteral("TARO"));
+        QCOMPARE(d.drill.platform->messages,
+                 QStringList{QStringLiteral("記録のファイルに書きこめません。\r先生に知らせてください。\r") +
+                             QString::fromStdString(utf8FromPath(d.record()))});
         QVERIFY(!d.drill.form->Picture8[0]->isHidden());
     }
 

@@ -142,14 +142,16 @@ void TestScreenFit::teachersSetting_data()
     QTest::newRow("out of range") << noOption << QByteArray("scale=9\n") << none << none << 0.0;
     QTest::newRow("another key") << noOption << QByteArray("zoom=2\n") << none << none << 0.0;
 
-    // The places of RECDRV.DAT, in its order: the first file found is the one read.
+    // The places of RECDRV.DAT, in its order: the scale from the first that sets one.
     QTest::newRow("the administrator's file alone") << noOption << none << none << QByteArray("scale=2\n") << 2.0;
-    QTest::newRow("the user's before the administrator's")
-        << noOption << none << QByteArray("scale=1.5\n") << QByteArray("scale=2\n") << 1.5;
-    QTest::newRow("the one beside the program before the user's")
+    QTest::newRow("the administrator's before the user's")
+        << noOption << none << QByteArray("scale=1.5\n") << QByteArray("scale=2\n") << 2.0;
+    QTest::newRow("the one beside the program before both")
         << noOption << QByteArray("scale=1\n") << QByteArray("scale=1.5\n") << QByteArray("scale=2\n") << 1.0;
-    QTest::newRow("a user's file without the line hides the administrator's")
-        << noOption << none << QByteArray("zoom=2\n") << QByteArray("scale=2\n") << 0.0;
+    QTest::newRow("a file without the line hides nothing")
+        << noOption << QByteArray("zoom=2\n") << none << QByteArray("scale=2\n") << 2.0;
+    QTest::newRow("the administrator's wrong line leaves the fit, not the user's")
+        << noOption << none << QByteArray("scale=1.5\n") << QByteArray("scale=9\n") << 0.0;
 
     QFile shipped(QStringLiteral(MIRUTEKA_SHIPPED_SETTINGS));
     QVERIFY(shipped.open(QIODevice::ReadOnly));
@@ -167,16 +169,18 @@ void TestScreenFit::teachersSetting()
     QTemporaryDir folder;
     const std::filesystem::path root(folder.path().toStdString());
     const InstalledPlaces places{root / "config", root / "etc", root / "home"};
-    const std::vector<std::filesystem::path> files = settingsFiles(root / "bin", places, kSettingsFileName);
-    QCOMPARE(files.size(), 3u);
+    const std::filesystem::path files[] = {root / "bin" / kSettingsFileName,
+                                           places.userConfigFolder / kSettingsFileName,
+                                           places.systemConfigFolder / kSettingsFileName};
     const QByteArray contents[] = {beside, users, system};
-    for (std::size_t k = 0; k < files.size(); ++k) {
+    for (std::size_t k = 0; k < std::size(files); ++k) {
         if (contents[k].isNull())
             continue;
         std::filesystem::create_directories(files[k].parent_path());
         writeFile(files[k], contents[k].toStdString());
     }
-    const ScaleSetting setting = teachersScaleSetting(option.isNull() ? std::nullopt : std::optional(option), files);
+    const ScaleSetting setting = teachersScaleSetting(option.isNull() ? std::nullopt : std::optional(option),
+                                                      loadSettings(root / "bin", places));
     QCOMPARE(setting.scale.value_or(0.0), scale);
 }
 

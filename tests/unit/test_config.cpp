@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -68,6 +69,48 @@ TEST(Config, BinaryBytes)
     EXPECT_EQ(config.copyFolder, "\x0B\x0C");
 }
 
+// Which lines a file has, as against lines that are there but empty: a place that sets a line
+// hides the places after it, one without it does not.
+TEST(Config, LinesThatAreThere)
+{
+    const struct {
+        const char* bytes;
+        std::optional<std::string> first, second;
+    } cases[] = {
+        {"", std::nullopt, std::nullopt}, {"X", "X", std::nullopt},   {"X\r\n", "X", std::nullopt},
+        {"X\r\n\r\n", "X", ""},           {"\r\n", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const RecordConfigLines lines = recordConfigLines(c.bytes);
+        EXPECT_EQ(lines.recordFolder, c.first) << c.bytes;
+        EXPECT_EQ(lines.copyFolder, c.second) << c.bytes;
+    }
+}
+
+TEST(Config, TheScaleOfASettingsFile)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::optional<std::string> scale;
+    } cases[] = {
+        {"no file content", "", std::nullopt},
+        {"a line", "scale=1\r\n", "1"},
+        {"in [General]", "[General]\nscale=0.8\n", "0.8"},
+        {"with a byte-order mark", "\xEF\xBB\xBFscale=1.25\r\n", "1.25"},
+        {"blanks and quotes", "  scale =  \"fit\" \n", "fit"},
+        {"a comma stays for the scale's rule to refuse", "scale=1,5\n", "1,5"},
+        {"an empty value is set, and no scale", "scale=\n", ""},
+        {"the last line counts", "scale=1\nscale=2\n", "2"},
+        {"comments", ";scale=2\n# scale=3\n", std::nullopt},
+        {"another section", "[Window]\nscale=2\n", std::nullopt},
+        {"back in [General]", "[Window]\nscale=2\n[General]\nscale=3\n", "3"},
+        {"another key", "zoom=2\nscales=3\n", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(iniValue(c.bytes, "scale"), c.scale) << c.what;
+}
+
 TEST(Config, VeryLongLine)
 {
     const std::string line(10 * 1024 * 1024, 'x');
@@ -82,6 +125,19 @@ TEST_F(ConfigFile, ReadsTheFile)
     const RecordConfig config = readRecordConfig(folder / "RECDRV.DAT");
     EXPECT_EQ(config.recordDrive, "C:\\記録\\");
     EXPECT_EQ(config.copyFolder, "D:\\COPY\\");
+}
+
+// A settings file that is not there is told from one that is there and cannot be read.
+TEST_F(ConfigFile, ASettingsFileThereOrNot)
+{
+    std::filesystem::create_directory(folder / "folder.DAT");
+    std::ofstream(folder / "RECDRV.DAT", std::ios::binary) << "X\r\n";
+    for (const auto& missing : {folder / "missing.DAT", folder / "folder.DAT", folder / "RECDRV.DAT" / "below"}) {
+        const SettingsFileReading reading = readSettingsFile(missing);
+        EXPECT_FALSE(reading.bytes) << missing;
+        EXPECT_FALSE(reading.error) << missing << reading.error.message();
+    }
+    EXPECT_EQ(readSettingsFile(folder / "RECDRV.DAT").bytes, "X\r\n");
 }
 
 TEST_F(ConfigFile, UnreadableFileKeepsTheDefaults)

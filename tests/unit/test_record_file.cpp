@@ -5,6 +5,7 @@
 #include "records/record_paths.h"
 #include "temp_folder.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -259,3 +262,65 @@ TEST_F(RecordFile, EveryNameGivesOneFileInTheFolder)
     EXPECT_EQ(names().size(), 2 * std::size(pupilNames) - 2); // "a/b" and "a\b" both become a_b
     EXPECT_FALSE(fs::exists(folder.parent_path() / "x_1211_1435.REC"));
 }
+
+// Two writers of one pupil's file (two lanes, or two computers on a share): while one holds the
+// lock for its event, the other waits its turn, and goes on without it once its patience is out.
+// Writing a line through another descriptor of the file, and closing that, keeps the lock.
+TEST_F(RecordFile, ALockHoldsOneEventOfAFileAtATime)
+{
+    using namespace std::chrono_literals;
+    const fs::path file = folder / "TARO_1211_1000.REC";
+    {
+        const RecordFileLock nothingThere(file);
+        EXPECT_FALSE(nothingThere.held());
+        EXPECT_FALSE(nothingThere.error());
+        EXPECT_FALSE(fs::exists(file));
+    }
+    ASSERT_TRUE(appendRecordLine(file, "header"));
+    {
+        const RecordFileLock first(file);
+        ASSERT_TRUE(first.held()) << first.error().message();
+        ASSERT_TRUE(appendRecordLine(file, "level"));
+        const RecordFileLock second(file, 50ms);
+        EXPECT_FALSE(second.held());
+        EXPECT_EQ(second.error(), std::errc::timed_out);
+    }
+    EXPECT_TRUE(RecordFileLock(file, 0ms).held());
+}
+
+#ifndef _WIN32
+// Another process (another computer) holds the record file's lock for its whole event, with a
+// pause between its record line and its copy line; this one's event, pressed meanwhile, waits, so
+// that the copy file's lines come in the record file's order.
+TEST_F(RecordFile, TwoProcessesKeepOneOrderInBothFiles)
+{
+    const fs::path record = folder / "TARO_1211_1000.REC";
+    const fs::path copy = folder / "TARO.dat";
+    ASSERT_TRUE(appendRecordLine(record, "header"));
+    ASSERT_TRUE(rewriteRecordFile(copy, "header"));
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        const RecordFileLock lock(record);
+        const bool ok = lock.held() && appendRecordLine(record, "other") && ::write(locked[1], "x", 1) == 1;
+        ::usleep(300'000);
+        ::_exit(ok && appendRecordLine(copy, "other") ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+    {
+        const RecordFileLock lock(record);
+        EXPECT_TRUE(lock.held());
+        EXPECT_TRUE(appendRecordLine(record, "this"));
+        EXPECT_TRUE(appendRecordLine(copy, "this"));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(locked[0]);
+    ::close(locked[1]);
+    EXPECT_EQ(contents(record), "header\r\nother\r\nthis\r\n");
+    EXPECT_EQ(contents(copy), "header\r\nother\r\nthis\r\n");
+}
+#endif

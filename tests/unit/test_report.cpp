@@ -530,14 +530,18 @@ TEST_F(ReportFolder, CommandLineFailsWithAMessage)
     EXPECT_EQ(runCommandLine(CommandLine{.folder = (root / "missing").string(), .csv = (root / "a.csv").string()}, root,
                              {}, out, err),
               1);
-    EXPECT_NE(err.str().find("フォルダを読めません"), std::string::npos);
+    EXPECT_EQ(err.str(), "miruteka-report: フォルダを読めません: " + (root / "missing").string() + ": " +
+                             std::make_error_code(std::errc::no_such_file_or_directory).message() + "\n");
     EXPECT_FALSE(fs::exists(root / "a.csv"));
     // A file that cannot be written: the folder is read, the failure reported.
     err.str("");
     EXPECT_EQ(runCommandLine(CommandLine{.folder = folder.string(), .csv = (root / "no" / "such" / "a.csv").string()},
                              root, {}, out, err),
               1);
-    EXPECT_NE(err.str().find("ファイルを書けません"), std::string::npos);
+    EXPECT_TRUE(
+        err.str().starts_with("miruteka-report: ファイルを書けません: " + (root / "no" / "such" / "a.csv").string() +
+                              ": " + std::make_error_code(std::errc::no_such_file_or_directory).message() + "\n"))
+        << err.str();
 }
 
 TEST_F(ReportFolder, TheDefaultFolderIsTheDrills)
@@ -552,4 +556,15 @@ TEST_F(ReportFolder, TheDefaultFolderIsTheDrills)
     std::ostringstream out, err;
     EXPECT_EQ(runCommandLine(CommandLine{.csv = (root / "a.csv").string()}, root, {}, out, err), 0);
     EXPECT_TRUE(out.str().starts_with("記録ファイル 5、"));
+
+#ifndef _WIN32
+    // A RECDRV.DAT that is there but cannot be read is said, never passed over.
+    fs::remove(root / "RECDRV.DAT");
+    ASSERT_EQ(::mkfifo((root / "RECDRV.DAT").c_str(), 0644), 0);
+    EXPECT_EQ(defaultRecordFolder(root), std::nullopt);
+    err.str("");
+    EXPECT_EQ(runCommandLine(CommandLine{.csv = (root / "b.csv").string()}, root, {}, out, err), 1);
+    EXPECT_EQ(err.str(), "miruteka-report: 設定ファイルを読めません: " + (root / "RECDRV.DAT").string() + ": " +
+                             std::make_error_code(std::errc::invalid_argument).message() + "\n");
+#endif
 }
