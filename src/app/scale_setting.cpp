@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/scale_setting.h"
 
-#include <QtDebug>
+#include "platform/installed_places.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ std::optional<ScaleSetting> fromText(const QString& text, const QString& where)
 {
     const std::optional<ScaleSetting> setting = readScaleSetting(text.toStdString());
     if (!setting)
-        qWarning().noquote() << where << "is no scale (1, a number from 0.5 to 4, or fit); passed over";
+        qCWarning(lcSettings).noquote() << where << "is no scale (1, a number from 0.5 to 4, or fit); passed over";
     return setting;
 }
 

@@ -137,8 +137,8 @@ std::optional<InstalledPlaces> installedPlacesOf(const std::filesystem::path& pr
     const std::optional<std::filesystem::path> programData = knownFolder(FOLDERID_ProgramData);
     const std::optional<std::filesystem::path> documents = knownFolder(FOLDERID_Documents);
     if (!appData || !programData || !documents) {
-        qWarning("The user's application data, the computer's or the documents folder is unknown: the "
-                 "drill keeps the rules of a copied drill");
+        qCWarning(lcSettings, "The user's application data, the computer's or the documents folder is unknown: "
+                              "the drill keeps the rules of a copied drill");
         return std::nullopt;
     }
     return InstalledPlaces{*appData / MIRUTEKA_CONFIG_FOLDER, *programData / MIRUTEKA_CONFIG_FOLDER, *documents,

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/chart_layout.h"
 
+#include "problems/drill_facts.h"
 #include "report/report_texts.h"
 
 #include <algorithm>
@@ -21,12 +22,12 @@ constexpr double kMargin = 8, kTitleBaseline = 18, kLegendTop = 28, kLegendRowHe
                  kDateLabelsHeight = 22, kTickLength = 4, kLabelSpacing = 10;
 constexpr int kValueSteps = 4; // the value axis: 0, ¼, ½, ¾ and the top
 
-// Ten styles that stay apart without colour: five shapes, filled for levels 1 to 5 and hollow for
-// 6 to 10, each level with its own dash pattern.
-const std::array<LevelStyle, 10>& levelStyles()
+// A style for each level that stays apart without colour: five shapes, filled for levels 1 to 5
+// and hollow for 6 to 10, each level with its own dash pattern.
+const std::array<LevelStyle, kLevelCount>& levelStyles()
 {
-    static const std::array<LevelStyle, 10> styles = [] {
-        const std::array<std::vector<double>, 10> dashes{{
+    static const std::array<LevelStyle, kLevelCount> styles = [] {
+        const std::array<std::vector<double>, kLevelCount> dashes{{
             {},
             {4, 2},
             {1, 1.5},
@@ -40,14 +41,15 @@ const std::array<LevelStyle, 10>& levelStyles()
         }};
         constexpr std::array<MarkerShape, 5> shapes{MarkerShape::Circle, MarkerShape::Square, MarkerShape::Diamond,
                                                     MarkerShape::TriangleUp, MarkerShape::TriangleDown};
-        std::array<LevelStyle, 10> all;
-        for (int level = 1; level <= 10; ++level) {
-            LevelStyle& style = all[std::size_t(level - 1)];
+        std::array<LevelStyle, kLevelCount> all;
+        for (int level = kLowestLevel; level <= kHighestLevel; ++level) {
+            const auto index = std::size_t(level - kLowestLevel);
+            LevelStyle& style = all[index];
             style.colour = levelColour(level);
             style.lineColour = levelLineColour(level);
-            style.dashes = dashes[std::size_t(level - 1)];
-            style.shape = shapes[std::size_t((level - 1) % 5)];
-            style.hollow = level > 5;
+            style.dashes = dashes[index];
+            style.shape = shapes[index % shapes.size()];
+            style.hollow = index >= shapes.size();
         }
         return all;
     }();
@@ -137,7 +139,10 @@ bool Box::overlaps(const Box& other) const
     return other.x < right() && x < other.right() && other.y < bottom() && y < other.bottom();
 }
 
-const LevelStyle& levelStyle(int level) { return levelStyles()[std::size_t(std::clamp(level, 1, 10) - 1)]; }
+const LevelStyle& levelStyle(int level)
+{
+    return levelStyles()[std::size_t(std::clamp(level, kLowestLevel, kHighestLevel) - kLowestLevel)];
+}
 
 std::vector<Point> markerOutline(MarkerShape shape, Point c, double r)
 {

@@ -9,6 +9,54 @@
 
 namespace report {
 
+namespace {
+
+auto placeOf(const std::vector<FolderFile>& files, std::string_view name)
+{
+    return std::lower_bound(files.begin(), files.end(), name,
+                            [](const FolderFile& file, std::string_view n) { return file.name < n; });
+}
+
+} // namespace
+
+const FolderFile* fileNamed(const std::vector<FolderFile>& files, std::string_view name)
+{
+    const auto at = placeOf(files, name);
+    return at != files.end() && at->name == name ? &*at : nullptr;
+}
+
+bool putFile(std::vector<FolderFile>& files, FolderFile file)
+{
+    const auto at = files.begin() + (placeOf(files, file.name) - files.cbegin());
+    if (at != files.end() && at->name == file.name) {
+        *at = std::move(file);
+        return false;
+    }
+    files.insert(at, std::move(file));
+    return true;
+}
+
+void removeFile(std::vector<FolderFile>& files, std::string_view name)
+{
+    if (const FolderFile* file = fileNamed(files, name))
+        files.erase(files.begin() + (file - files.data()));
+}
+
+int nextLookMilliseconds(bool systemTellsOfChanges, int lastWait, bool changed)
+{
+    if (systemTellsOfChanges)
+        return kLookWhereToldOfChanges;
+    return changed ? kLookAfterChange : std::clamp(2 * lastWait, kLookAfterChange, kLongestLook);
+}
+
+bool tellsOfChanges(std::string_view type)
+{
+    // FUSE file systems are remote ones (sshfs) but for the local disks they serve (fuseblk).
+    constexpr std::string_view kRemote[] = {"nfs", "cifs", "smb", "9p", "afs", "ceph", "glusterfs", "davfs", "fuse."};
+    return std::none_of(std::begin(kRemote), std::end(kRemote),
+                        [type](std::string_view remote) { return type.starts_with(remote); });
+}
+
 bool canStillGrow(const RecordFile& reading, std::int32_t today)
 {
     return reading.sets.empty() || reading.sets.back().day >= today - 1;
@@ -32,9 +80,10 @@ std::optional<std::filesystem::file_time_type> FolderFollower::folderTime() cons
     return error ? std::nullopt : std::optional(time);
 }
 
-std::vector<std::string> FolderFollower::look()
+FolderFollower::Changes FolderFollower::look()
 {
-    std::vector<std::string> changed;
+    Changes changes;
+    std::vector<std::string>& changed = changes.changed;
     const auto time = folderTime();
     // A file system that keeps coarse times may add an entry without changing the folder's time
     // once it changed within the same tick: a folder changed just now is listed again next time.
@@ -45,8 +94,12 @@ std::vector<std::string> FolderFollower::look()
         if (const auto names = recordFileNames(folder_)) {
             std::set_difference(names->begin(), names->end(), known_.begin(), known_.end(),
                                 std::back_inserter(changed));
+            std::set_difference(known_.begin(), known_.end(), names->begin(), names->end(),
+                                std::back_inserter(changes.gone));
             for (const std::string& name : changed)
                 growing_[name] = 0;
+            for (const std::string& name : changes.gone)
+                growing_.erase(name);
             known_ = *names;
         }
     }
@@ -59,7 +112,7 @@ std::vector<std::string> FolderFollower::look()
     }
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    return changed;
+    return changes;
 }
 
 std::int64_t longOnProblemSeconds(std::optional<double> classMedian)
@@ -78,15 +131,15 @@ Alert alertFor(const LaneAtWork& lane, std::int64_t seconds, std::optional<doubl
     return Alert::None;
 }
 
-std::array<std::optional<double>, 11> classMedianSeconds(const std::vector<const RecordFile*>& files)
+LevelMedians classMedianSeconds(const std::vector<const RecordFile*>& files)
 {
-    std::array<std::vector<std::int32_t>, 11> seconds;
+    std::array<std::vector<std::int32_t>, kLevels + 1> seconds;
     for (const RecordFile* file : files)
         for (const SetEntry& set : file->sets)
             for (const ProblemEntry& problem : file->problemsOf(set))
                 if (problem.outcome != Mark::Unfinished)
                     seconds[set.level].push_back(problem.seconds);
-    std::array<std::optional<double>, 11> medians;
+    LevelMedians medians;
     for (std::size_t level = 1; level < medians.size(); ++level)
         if (seconds[level].size() >= kFewestForMedian)
             medians[level] = median(seconds[level]);
@@ -94,7 +147,7 @@ std::array<std::optional<double>, 11> classMedianSeconds(const std::vector<const
 }
 
 std::vector<PupilAtWork> pupilsAtWork(const std::vector<LaneAtWork>& lanes, std::int64_t now,
-                                      const std::array<std::optional<double>, 11>& classMedians)
+                                      const LevelMedians& classMedians)
 {
     std::vector<const LaneAtWork*> latest;
     for (const LaneAtWork& lane : lanes) {
@@ -121,6 +174,14 @@ std::vector<PupilAtWork> pupilsAtWork(const std::vector<LaneAtWork>& lanes, std:
     }
     std::sort(pupils.begin(), pupils.end(), [](const PupilAtWork& a, const PupilAtWork& b) { return a.name < b.name; });
     return pupils;
+}
+
+void sortForBoard(std::vector<PupilAtWork>& pupils, const NameOrder& order)
+{
+    std::stable_sort(pupils.begin(), pupils.end(), [&order](const PupilAtWork& a, const PupilAtWork& b) {
+        const bool aNeeds = a.alert != Alert::None, bNeeds = b.alert != Alert::None;
+        return aNeeds != bNeeds ? aNeeds : order(a.name, b.name);
+    });
 }
 
 } // namespace report

@@ -5,6 +5,7 @@
 // The class while it works: following a folder of record files as the drill writes them, who is
 // working now, and who needs the teacher.
 
+#include "report/figures.h"
 #include "report/folder_reading.h"
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace report {
@@ -28,9 +30,15 @@ public:
     // today: days since 1970-01-01 on the local calendar.
     FolderFollower(std::filesystem::path folder, const std::vector<FolderFile>& files, std::int32_t today);
 
-    // The names of the files that are new or changed in size since the last look, sorted; each
-    // then counts as one that can still grow.
-    std::vector<std::string> look();
+    // What changed since the last look: the names of the files that are new or changed in size,
+    // each of which then counts as one that can still grow, and of those no longer there
+    // (deleted, or renamed: the new name is a new file). Each list sorted.
+    struct Changes {
+        std::vector<std::string> changed;
+        std::vector<std::string> gone;
+        bool empty() const { return changed.empty() && gone.empty(); }
+    };
+    Changes look();
 
     const std::filesystem::path& folder() const { return folder_; }
     // The files looked at, by name, with the size last seen.
@@ -45,9 +53,30 @@ private:
     std::optional<std::filesystem::file_time_type> folderTime_;
 };
 
+// The file of that name among files sorted by name; nothing when it is not there.
+const FolderFile* fileNamed(const std::vector<FolderFile>& files, std::string_view name);
+// Puts a file read anew in its place among files sorted by name: instead of the one of its name,
+// or as a new one. True when it is new.
+bool putFile(std::vector<FolderFile>& files, FolderFile file);
+// Takes the file of that name out of files sorted by name, if it is there.
+void removeFile(std::vector<FolderFile>& files, std::string_view name);
+
 // Whether a file can still grow, by its reading: it has no set yet, or its last set started on
 // the day before today or later.
 bool canStillGrow(const RecordFile& reading, std::int32_t today);
+
+// How long to wait before the next look at a followed folder, in milliseconds. Where the file
+// system tells of changes, the look it prompts shows them and a rare look only makes up for a
+// notice lost. Elsewhere (a network share) the folder is looked at a second after a change, and
+// twice as long after each look that found nothing, up to a limit: an idle share costs little,
+// and the first line of a lesson shows within a few seconds, the next ones within one.
+inline constexpr int kLookAfterChange = 1000, kLongestLook = 8000, kLookWhereToldOfChanges = 10000;
+int nextLookMilliseconds(bool systemTellsOfChanges, int lastWait, bool changed);
+
+// Whether a file system of this type (as Linux names them: "ext4", "nfs4", "cifs",
+// "fuse.sshfs") tells of the changes that other computers make in it: a network file system
+// does not.
+bool tellsOfChanges(std::string_view fileSystemType);
 
 // Why a pupil at work needs the teacher.
 enum class Alert {
@@ -65,6 +94,8 @@ struct PupilAtWork {
     int wrongTries = 0;       // at the problem on screen
     std::int64_t seconds = 0; // on the problem on screen
     Alert alert = Alert::None;
+
+    bool operator==(const PupilAtWork&) const = default;
 };
 
 // A lane whose last line is older than this has stopped: the pupil left the computer or the
@@ -85,11 +116,16 @@ Alert alertFor(const LaneAtWork& lane, std::int64_t seconds, std::optional<doubl
 
 // The class's median seconds per problem at each level ([1] to [10]), over the problems done in
 // the files given (those of the class now); nothing where fewer than kFewestForMedian.
-std::array<std::optional<double>, 11> classMedianSeconds(const std::vector<const RecordFile*>& files);
+using LevelMedians = std::array<std::optional<double>, kLevels + 1>;
+LevelMedians classMedianSeconds(const std::vector<const RecordFile*>& files);
 
 // The pupils at work at now (seconds since 1970-01-01 on the local clock), by name; of one
 // pupil's several lanes, the latest.
 std::vector<PupilAtWork> pupilsAtWork(const std::vector<LaneAtWork>& lanes, std::int64_t now,
-                                      const std::array<std::optional<double>, 11>& classMedians);
+                                      const LevelMedians& classMedians);
+
+// Puts the pupils in the order of the class board: those who need the teacher first, so that
+// they are in view on any screen, then the others; each part by name.
+void sortForBoard(std::vector<PupilAtWork>& pupils, const NameOrder& order);
 
 } // namespace report

@@ -2,14 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/colours.h"
 
+#include "problems/drill_facts.h"
+
 #include <algorithm>
 
 namespace report {
 
 namespace {
 
-// Ten colours that stay apart from each other, on screen and on paper.
-constexpr std::array<Rgb, 10> kLevelColours{{
+// A colour for each level, all apart from each other, on screen and on paper.
+constexpr std::array<Rgb, kLevelCount> kLevelColours{{
     {31, 119, 180},
     {255, 127, 14},
     {44, 160, 44},
@@ -24,7 +26,10 @@ constexpr std::array<Rgb, 10> kLevelColours{{
 
 } // namespace
 
-Rgb levelColour(int level) { return kLevelColours[static_cast<std::size_t>(std::clamp(level, 1, 10) - 1)]; }
+Rgb levelColour(int level)
+{
+    return kLevelColours[static_cast<std::size_t>(std::clamp(level, kLowestLevel, kHighestLevel) - kLowestLevel)];
+}
 
 Rgb levelLineColour(int level)
 {

@@ -183,7 +183,8 @@ int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& 
     out << summaryLine(readingTotals(reading.files)) << "\n";
     for (const FolderFile& file : reading.files)
         if (file.reading.issues.any())
-            err << file.name << ": " << issuesText(file.reading.issues) << "\n";
+            err << file.name << ": " << issuesText(file.reading.issues) << ": " << issuesAdvice(file.reading.issues)
+                << "\n";
     keepInCache(*folder, options, reading);
     return written ? 0 : 1;
 }

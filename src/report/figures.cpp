@@ -277,14 +277,21 @@ class PupilKeys {
 public:
     const std::string& of(std::string_view name)
     {
+        // Sets come file by file, and a file's sets are mostly one pupil's.
+        if (last_ && name == lastName_)
+            return *last_;
         auto found = keys_.find(name);
         if (found == keys_.end())
             found = keys_.emplace(name, pupilKey(name)).first;
+        lastName_ = name;
+        last_ = &found->second;
         return found->second;
     }
 
 private:
     std::unordered_map<std::string_view, std::string> keys_;
+    std::string_view lastName_;
+    const std::string* last_ = nullptr;
 };
 
 PupilReport reportOf(std::string name, const std::vector<SetRef>& sets, std::size_t missedLimit)
@@ -377,6 +384,25 @@ double median(std::vector<std::int32_t>& values)
 {
     if (values.empty())
         return 0;
+    // Seconds per problem are small numbers: counting them is quicker than partly sorting them.
+    constexpr std::int32_t kCounted = 4096;
+    if (std::all_of(values.begin(), values.end(), [](std::int32_t v) { return v >= 0 && v < kCounted; })) {
+        thread_local std::vector<std::uint32_t> counts(kCounted);
+        std::fill(counts.begin(), counts.end(), 0);
+        for (const std::int32_t value : values)
+            ++counts[std::size_t(value)];
+        // The values at positions (n - 1) / 2 and n / 2 of the sorted list.
+        const std::size_t lower = (values.size() - 1) / 2, upper = values.size() / 2;
+        std::size_t seen = 0;
+        std::optional<std::int32_t> below;
+        for (std::int32_t value = 0;; ++value) {
+            seen += counts[std::size_t(value)];
+            if (!below && seen > lower)
+                below = value;
+            if (seen > upper)
+                return (double(*below) + double(value)) / 2;
+        }
+    }
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
     if (values.size() % 2 == 1)
@@ -394,14 +420,28 @@ std::vector<PupilRow> classTable(const std::vector<FolderFile>& files, const Fil
         std::array<Tally, kLevels + 1> levels;
     };
     std::unordered_map<std::string_view, Written> written;
+    // A file's sets are mostly one pupil's: the last pupil found spares looking the name up.
+    std::string_view lastName;
+    Written* last = nullptr;
     forEachSet(files, filter, [&](const RecordFile& reading, const SetEntry& set) {
-        Written& pupil = written[reading.pupil(set)];
+        const std::string_view name = reading.pupil(set);
+        if (!last || name != lastName) {
+            last = &written[name];
+            lastName = name;
+        }
+        Written& pupil = *last;
         pupil.lastDay = std::max(pupil.lastDay, set.lastDay());
         ++pupil.sets;
         Tally& tally = pupil.levels[set.level];
         for (const ProblemEntry& problem : reading.problemsOf(set))
             tally.add(problem);
     });
+    for (const FolderFile& file : files)
+        for (const StartEntry& start : file.reading.starts)
+            if (filter.admits(start)) {
+                Written& pupil = written[file.reading.pupil(start)];
+                pupil.lastDay = std::max(pupil.lastDay, start.day);
+            }
     struct Pupil {
         Spellings spellings;
         std::int32_t lastDay = 0;
@@ -525,9 +565,19 @@ ReadingTotals readingTotals(const std::vector<FolderFile>& files)
         for (const ProblemEntry& problem : reading.problems)
             totals.unfinished += !isDone(problem);
         totals.unreadLines += reading.issues.unreadLines();
-        totals.unreadFiles += reading.issues.unreadable || reading.issues.empty;
+        totals.unreadFiles += reading.issues.unreadable() || reading.issues.empty;
+        // A file's sets are mostly one pupil's: a name like the last one needs no lookup.
+        std::string_view last;
+        const auto add = [&](std::string_view name) {
+            if (last.data() && name == last)
+                return;
+            names.insert(name);
+            last = name;
+        };
         for (const SetEntry& set : reading.sets)
-            names.insert(reading.pupil(set));
+            add(reading.pupil(set));
+        for (const StartEntry& start : reading.starts)
+            add(reading.pupil(start));
     }
     totals.done = totals.problems - totals.unfinished;
     std::unordered_set<std::string> pupils;

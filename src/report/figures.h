@@ -27,9 +27,12 @@ struct Filter {
     std::optional<std::int32_t> firstDay, lastDay;
     std::bitset<kLevels + 1> levels = std::bitset<kLevels + 1>().set().reset(0); // [1] to [10]
 
-    bool admits(const SetEntry& set) const
+    bool admitsDay(std::int32_t day) const { return (!firstDay || day >= *firstDay) && (!lastDay || day <= *lastDay); }
+    bool admits(const SetEntry& set) const { return admitsDay(set.day) && levels.test(set.level); }
+    // A Start with nothing done after it belongs to no level: it counts while every level does.
+    bool admits(const StartEntry& start) const
     {
-        return (!firstDay || set.day >= *firstDay) && (!lastDay || set.day <= *lastDay) && levels.test(set.level);
+        return admitsDay(start.day) && levels.count() == std::size_t(kLevels);
     }
 };
 
@@ -64,7 +67,8 @@ struct PupilRow {
     std::int32_t lastDay = 0;                       // the date last active: of the latest line of a set
 };
 
-// One row per pupil with a set that the filter admits, sorted by name.
+// One row per pupil with a set or a Start that the filter admits, sorted by name: a pupil who
+// pressed Start and has done nothing yet has a row with every level empty.
 std::vector<PupilRow> classTable(const std::vector<FolderFile>& files, const Filter& filter,
                                  const NameOrder& order = kanaOrder);
 

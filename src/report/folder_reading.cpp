@@ -34,6 +34,37 @@ struct FileFacts {
     std::time_t modifiedTime = 0; // for the year rule, turned into a local date only for a file that is read
 };
 
+// What one look at a listed entry found: a file's facts, or why it cannot be read, or that it is
+// gone (removed since the folder was listed: it is left out, as the next listing would).
+struct Look {
+    std::optional<FileFacts> facts;
+    FileTrouble trouble = FileTrouble::None;
+    bool gone = false;
+};
+
+FileTrouble troubleOf(int error)
+{
+    return error == EACCES || error == EPERM ? FileTrouble::NoPermission : FileTrouble::CannotRead;
+}
+
+// A file last written a short while ago is still being written: a last line without its end
+// waits for its end. A clock that runs ahead of the file server's makes a file look younger.
+LastLine lastLineOf(std::time_t modified)
+{
+    const auto age = std::chrono::seconds(std::time(nullptr) - modified);
+    return age < kStillBeingWritten ? LastLine::Waits : LastLine::IsRead;
+}
+
+// A reading that may be used again while the file keeps its size and time: not one that waits
+// for a last line (it is old by now, perhaps), nor one that met a trouble of access, which a
+// change of permissions or a share back online mends without touching the file.
+bool lasts(const RecordFile& reading)
+{
+    const FileTrouble trouble = reading.issues.trouble;
+    return !reading.issues.lastLineWaiting && trouble != FileTrouble::CannotRead &&
+           trouble != FileTrouble::NoPermission;
+}
+
 year_month_day localDate(std::time_t time)
 {
     std::tm local{};
@@ -66,50 +97,83 @@ public:
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 
-    // Nothing when the name is no regular file (so that a pipe or a device is never opened) or
-    // cannot be looked at.
-    std::optional<FileFacts> factsOf(const std::string& name) const
+    // Only a regular file has facts, so that a pipe or a device is never opened.
+    Look look(const std::string& name) const
     {
+        Look look;
 #ifdef _WIN32
         const std::filesystem::path file = path_ / pathFromUtf8(name);
         std::error_code error;
-        if (!std::filesystem::is_regular_file(file, error))
-            return std::nullopt;
+        const std::filesystem::file_status status = std::filesystem::status(file, error);
+        if (error || !std::filesystem::exists(status)) {
+            std::error_code linkError;
+            const bool link = std::filesystem::is_symlink(std::filesystem::symlink_status(file, linkError));
+            look.gone = !link && status.type() == std::filesystem::file_type::not_found;
+            look.trouble = link                                    ? FileTrouble::BrokenLink
+                           : error == std::errc::permission_denied ? FileTrouble::NoPermission
+                                                                   : FileTrouble::CannotRead;
+            return look;
+        }
+        if (!std::filesystem::is_regular_file(status)) {
+            look.trouble = FileTrouble::NotAFile;
+            return look;
+        }
         const auto size = std::filesystem::file_size(file, error);
         const auto time = std::filesystem::last_write_time(file, error);
-        if (error)
-            return std::nullopt;
+        if (error) {
+            look.trouble = error == std::errc::permission_denied ? FileTrouble::NoPermission : FileTrouble::CannotRead;
+            return look;
+        }
         const auto system = time_point_cast<system_clock::duration>(file_clock::to_sys(time));
-        return FileFacts{size, time.time_since_epoch().count(), system_clock::to_time_t(system)};
+        look.facts = FileFacts{size, time.time_since_epoch().count(), system_clock::to_time_t(system)};
 #else
         struct stat facts {};
-        if (descriptor_ < 0 || ::fstatat(descriptor_, name.c_str(), &facts, 0) != 0 || !S_ISREG(facts.st_mode))
-            return std::nullopt;
-        return FileFacts{static_cast<std::uint64_t>(facts.st_size),
-                         std::int64_t(facts.st_mtim.tv_sec) * 1'000'000'000 + facts.st_mtim.tv_nsec,
-                         facts.st_mtim.tv_sec};
+        if (descriptor_ < 0) {
+            look.trouble = FileTrouble::CannotRead;
+        } else if (::fstatat(descriptor_, name.c_str(), &facts, 0) != 0) {
+            const int error = errno;
+            // A link whose target is missing, or that leads round in a circle.
+            struct stat link {};
+            const bool isLink =
+                ::fstatat(descriptor_, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode);
+            look.gone = error == ENOENT && !isLink;
+            look.trouble = isLink ? FileTrouble::BrokenLink : troubleOf(error);
+        } else if (!S_ISREG(facts.st_mode)) {
+            look.trouble = FileTrouble::NotAFile;
+        } else {
+            look.facts = FileFacts{static_cast<std::uint64_t>(facts.st_size),
+                                   std::int64_t(facts.st_mtim.tv_sec) * 1'000'000'000 + facts.st_mtim.tv_nsec,
+                                   facts.st_mtim.tv_sec};
+        }
 #endif
+        return look;
     }
 
-    // The whole file into bytes (whose room is kept from file to file); false when it cannot be
-    // read to its end.
-    bool contentsOf(const std::string& name, std::uint64_t expectedSize, std::string& bytes) const
+    // The whole file into bytes (whose room is kept from file to file); FileTrouble::None when it
+    // was read to its end. gone tells a file removed since it was looked at.
+    FileTrouble contentsOf(const std::string& name, std::uint64_t expectedSize, std::string& bytes, bool& gone) const
     {
         bytes.clear();
+        gone = false;
 #ifdef _WIN32
+        errno = 0;
         std::ifstream stream(path_ / pathFromUtf8(name), std::ios::binary);
-        if (!stream)
-            return false;
+        if (!stream) {
+            gone = errno == ENOENT;
+            return troubleOf(errno);
+        }
         bytes.resize(expectedSize);
         stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         bytes.resize(static_cast<std::size_t>(stream.gcount()));
         if (stream) // the file grew since it was looked at: the rest too
             bytes.append(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-        return !stream.bad();
+        return stream.bad() ? FileTrouble::CannotRead : FileTrouble::None;
 #else
         const int file = ::openat(descriptor_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        if (file < 0)
-            return false;
+        if (file < 0) {
+            gone = errno == ENOENT;
+            return troubleOf(errno);
+        }
         bytes.resize(expectedSize + 1); // one more, to see the end in the same call
         std::size_t used = 0;
         bool ok = true;
@@ -127,8 +191,20 @@ public:
         }
         ::close(file);
         bytes.resize(used);
-        return ok;
+        return ok ? FileTrouble::None : FileTrouble::CannotRead;
 #endif
+    }
+
+    // A file of the folder read whole: its reading, or why it could not be read.
+    RecordFile reading(const std::string& name, const FileFacts& facts, std::string& bytes, bool& gone) const
+    {
+        const FileTrouble trouble = contentsOf(name, facts.size, bytes, gone);
+        if (trouble != FileTrouble::None) {
+            RecordFile unread;
+            unread.issues.trouble = trouble;
+            return unread;
+        }
+        return readRecordFile(name, bytes, localDate(facts.modifiedTime), lastLineOf(facts.modifiedTime));
     }
 
     // The record files, sorted by name; nothing when the folder cannot be listed. A folder named
@@ -161,8 +237,16 @@ public:
             return std::nullopt;
         }
         ::rewinddir(entries);
-        errno = 0;
-        while (const dirent* entry = ::readdir(entries)) {
+        bool listed = true;
+        for (;;) {
+            // Only readdir's own errno tells a listing that failed: a look at a broken link
+            // below sets it too.
+            errno = 0;
+            const dirent* entry = ::readdir(entries);
+            if (!entry) {
+                listed = errno == 0;
+                break;
+            }
             if (!isRecordFileName(entry->d_name) || entry->d_type == DT_DIR)
                 continue;
             struct stat facts {};
@@ -171,7 +255,6 @@ public:
                 continue;
             names.emplace_back(entry->d_name);
         }
-        const bool listed = errno == 0;
         ::closedir(entries);
         if (!listed)
             return std::nullopt;
@@ -235,9 +318,9 @@ FolderReading readFolder(const std::filesystem::path& folderPath, const ReadOpti
     std::optional<std::vector<std::string>> names = folder.recordFiles();
     const std::size_t total = names ? names->size() : 0;
     const unsigned threads = threadCount(options.threads, total);
-    std::vector<std::optional<FileFacts>> facts(total);
+    std::vector<Look> looks(total);
     inParallel(
-        total, threads, [&](std::size_t i) { facts[i] = folder.factsOf((*names)[i]); }, cancelled);
+        total, threads, [&](std::size_t i) { looks[i] = folder.look((*names)[i]); }, cancelled);
     if (cacheLoader.joinable())
         cacheLoader.join();
     if (!names)
@@ -245,21 +328,25 @@ FolderReading readFolder(const std::filesystem::path& folderPath, const ReadOpti
 
     // Both lists are sorted by name: each file finds its cached reading in one pass.
     std::vector<FolderFile> files(total);
-    std::vector<char> toRead(total, 1);
+    std::vector<char> toRead(total, 0), gone(total, 0);
     for (std::size_t i = 0, c = 0; i < total; ++i) {
         FolderFile& file = files[i];
         file.name = std::move((*names)[i]);
-        if (facts[i]) {
-            file.size = facts[i]->size;
-            file.modified = facts[i]->modified;
+        const Look& look = looks[i];
+        gone[i] = look.gone;
+        if (!look.facts) {
+            file.reading.issues.trouble = look.trouble;
+            continue;
         }
+        file.size = look.facts->size;
+        file.modified = look.facts->modified;
         while (c < cached.size() && cached[c].name < file.name)
             ++c;
-        if (facts[i] && c < cached.size() && cached[c].name == file.name && cached[c].size == file.size &&
-            cached[c].modified == file.modified) {
+        if (c < cached.size() && cached[c].name == file.name && cached[c].size == file.size &&
+            cached[c].modified == file.modified && lasts(cached[c].reading))
             file.reading = std::move(cached[c].reading);
-            toRead[i] = 0;
-        }
+        else
+            toRead[i] = 1;
     }
 
     std::vector<std::size_t> reading;
@@ -274,14 +361,10 @@ FolderReading readFolder(const std::filesystem::path& folderPath, const ReadOpti
         reading.size(), threadCount(options.threads, reading.size()),
         [&](std::size_t r) {
             thread_local std::string bytes;
-            FolderFile& file = files[reading[r]];
-            const std::optional<FileFacts>& fileFacts = facts[reading[r]];
-            if (fileFacts && folder.contentsOf(file.name, fileFacts->size, bytes)) {
-                file.reading = readRecordFile(file.name, bytes, localDate(fileFacts->modifiedTime));
-            } else {
-                file.reading = RecordFile{};
-                file.reading.issues.unreadable = true;
-            }
+            const std::size_t i = reading[r];
+            bool fileGone = false;
+            files[i].reading = folder.reading(files[i].name, *looks[i].facts, bytes, fileGone);
+            gone[i] = fileGone;
             if (bytes.capacity() > (1u << 20))
                 bytes = std::string(); // an odd large file is not kept in memory
             const std::size_t nowDone = done.fetch_add(1) + 1;
@@ -296,15 +379,19 @@ FolderReading readFolder(const std::filesystem::path& folderPath, const ReadOpti
     }
     result.status = FolderReading::Status::Read;
     result.filesRead = reading.size();
+    for (std::size_t i = total; i-- > 0;)
+        if (gone[i])
+            files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
     result.cacheOutdated = !reading.empty() || cached.size() != files.size();
     result.files = std::move(files);
     return result;
 }
 
-void keepInCache(const std::filesystem::path& folder, const ReadOptions& options, const FolderReading& reading)
+bool keepInCache(const std::filesystem::path& folder, const ReadOptions& options, const FolderReading& reading)
 {
     if (!options.cacheFile.empty() && reading.status == FolderReading::Status::Read && reading.cacheOutdated)
-        saveReadingCache(options.cacheFile, fullPath(folder), reading.files);
+        return saveReadingCache(options.cacheFile, fullPath(folder), reading.files);
+    return true;
 }
 
 std::optional<std::vector<std::string>> recordFileNames(const std::filesystem::path& folder)
@@ -314,8 +401,8 @@ std::optional<std::vector<std::string>> recordFileNames(const std::filesystem::p
 
 std::optional<std::uint64_t> recordFileSize(const std::filesystem::path& folder, const std::string& name)
 {
-    const std::optional<FileFacts> facts = Folder(folder).factsOf(name);
-    return facts ? std::optional(facts->size) : std::nullopt;
+    const Look look = Folder(folder).look(name);
+    return look.facts ? std::optional(look.facts->size) : std::nullopt;
 }
 
 FreshFile readFolderFile(const std::filesystem::path& folderPath, const std::string& name)
@@ -323,16 +410,20 @@ FreshFile readFolderFile(const std::filesystem::path& folderPath, const std::str
     const Folder folder(folderPath);
     FreshFile fresh;
     fresh.file.name = name;
-    const std::optional<FileFacts> facts = folder.factsOf(name);
-    if (facts && folder.contentsOf(name, facts->size, fresh.bytes)) {
-        fresh.file.size = facts->size;
-        fresh.file.modified = facts->modified;
-        fresh.written = localDate(facts->modifiedTime);
-        fresh.file.reading = readRecordFile(name, fresh.bytes, fresh.written);
-    } else {
-        fresh.bytes.clear();
-        fresh.file.reading.issues.unreadable = true;
+    const Look look = folder.look(name);
+    fresh.gone = look.gone;
+    if (!look.facts) {
+        fresh.file.reading.issues.trouble = look.trouble;
+        return fresh;
     }
+    fresh.file.reading = folder.reading(name, *look.facts, fresh.bytes, fresh.gone);
+    if (fresh.file.reading.issues.unreadable()) {
+        fresh.bytes.clear();
+        return fresh;
+    }
+    fresh.file.size = look.facts->size;
+    fresh.file.modified = look.facts->modified;
+    fresh.written = localDate(look.facts->modifiedTime);
     return fresh;
 }
 

@@ -47,14 +47,22 @@ struct ReadOptions {
     const std::atomic<bool>* cancel = nullptr; // set it to stop reading as soon as possible
 };
 
-// Lists the folder's record files (regular files whose name ends in .rec in any letter case; the
-// copies, .dat, are not record files), takes each unchanged one from the cache and reads the
-// rest. A file that cannot be read counts as unreadable.
+// How long after its last change a file counts as still being written: its last line without an
+// end waits for the rest meanwhile, and is read as it is after. Five minutes, as the file's time
+// comes from the computer that wrote it, whose clock may be a few minutes off.
+inline constexpr std::chrono::minutes kStillBeingWritten{5};
+
+// Lists the folder's record files (entries whose name ends in .rec in any letter case, folders
+// left out; the copies, .dat, are not record files), takes each unchanged one from the cache and
+// reads the rest. Every entry that cannot be read is listed with its FileTrouble: a broken link, a
+// pipe, a file this account may not read, one that is no record file. An entry removed while the
+// folder is read is left out.
 FolderReading readFolder(const std::filesystem::path& folder, const ReadOptions& options = {});
 
 // Writes the cache anew when the reading changed it. Apart from readFolder, so that the figures
-// can show first; a cache that is not written only costs the next opening time.
-void keepInCache(const std::filesystem::path& folder, const ReadOptions& options, const FolderReading& reading);
+// can show first; a cache that is not written only costs the next opening time. False when it
+// had to be written and could not be.
+bool keepInCache(const std::filesystem::path& folder, const ReadOptions& options, const FolderReading& reading);
 
 // The names of the folder's record files, sorted, as readFolder lists them; nothing when the
 // folder cannot be listed.
@@ -69,6 +77,7 @@ struct FreshFile {
     FolderFile file;
     std::string bytes;
     std::chrono::year_month_day written;
+    bool gone = false; // removed: the folder no longer lists it
 };
 FreshFile readFolderFile(const std::filesystem::path& folder, const std::string& name);
 

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/html_page.h"
 
+#include "report/band_strips.h"
+#include "report/class_misses.h"
 #include "report/colours.h"
-#include "report/mistakes.h"
+#include "report/mistake_tables.h"
 #include "report/report_texts.h"
 #include "report/svg_chart.h"
 
@@ -25,6 +27,7 @@ body { font-family: "IPAPGothic", "IPAexGothic", "Noto Sans CJK JP", "Yu Gothic"
 h1 { font-size: 16pt; margin: 0 0 4px; }
 h2 { font-size: 13pt; margin: 14px 0 6px; border-bottom: 1px solid #999; }
 h3 { font-size: 11pt; margin: 10px 0 4px; }
+h3 .aside { font-size: 9pt; font-weight: normal; }
 h1, h2, h3 { break-after: avoid; }
 p { margin: 2px 0; }
 table { border-collapse: collapse; margin: 4px 0; }
@@ -57,9 +60,17 @@ svg { display: block; margin: 4px 0; }
 }
 )";
 
-// The style of a cell's left edge for each band of kShareBands, from the lowest up, so that the
-// bands stay apart on paper without colour: the lower the share, the heavier the mark.
-constexpr std::array<std::string_view, kShareBands.size()> kBandEdges = {"solid", "double", "dotted", "none"};
+// A band's strip as the style of the cell's left edge.
+std::string_view edgeStyle(BandStrip strip)
+{
+    switch (strip) {
+    case BandStrip::Solid: return "solid";
+    case BandStrip::Double: return "double";
+    case BandStrip::Dashed: return "dashed";
+    case BandStrip::Dotted: return "dotted";
+    }
+    return "none";
+}
 
 // How many rows of a pupil's lists fit on the pupil's printed page beside the charts; the screen
 // shows them all.
@@ -68,8 +79,7 @@ constexpr std::size_t kSetsPrinted = 20, kMistakeExamplesShown = 2, kMissedPrint
 std::string bandStyle(double rightFirstShare)
 {
     const ShareBand& band = shareBand(rightFirstShare);
-    return "background:" + hexColour(band.colour) +
-           ";border-left-style:" + std::string(kBandEdges[std::size_t(&band - kShareBands.data())]);
+    return "background:" + hexColour(band.colour) + ";border-left-style:" + std::string(edgeStyle(bandStrip(band)));
 }
 
 std::string element(std::string_view tag, std::string_view text, std::string_view attributes = {})
@@ -116,31 +126,25 @@ std::string classTableHtml(const std::vector<PupilRow>& rows)
     return html;
 }
 
-std::string shareText(std::uint32_t part, std::uint32_t whole) { return percentText(whole ? double(part) / whole : 0); }
-
-// The kinds of mistakes per level ([0] all levels): how many wrong answers of each kind, and the
+// The kinds of mistakes per level, all levels last: how many wrong answers of each kind, and the
 // kind that leads, which is what to teach again.
 std::string mistakesByLevelHtml(const std::array<MistakeCounts, kLevels + 1>& levels)
 {
-    if (levels[0].total() == 0)
-        return element("p", "まちがえた答えはありません。") + "\n";
+    const std::vector<MistakesRow> rows = mistakesTable(levels);
+    if (rows.empty())
+        return element("p", kNoMistakesText) + "\n";
     std::string html = "<table class=\"keep\">\n<thead><tr>" + element("th", kLevelTitle) +
-                       element("th", "まちがえた答え") + element("th", "いちばん多いまちがい");
+                       element("th", kWrongAnswersTitle) + element("th", kLeadingMistakeTitle);
     for (const MistakeKind kind : kAllMistakeKinds)
         html += element("th", mistakeTitle(kind));
     html += "</tr></thead>\n<tbody>\n";
-    for (int level = 1; level <= kLevels + 1; ++level) {
-        const std::size_t index = level <= kLevels ? std::size_t(level) : 0; // all levels last
-        const MistakeCounts& counts = levels[index];
-        if (counts.total() == 0)
-            continue;
-        const MistakeKind leading = *counts.dominant();
-        html += "<tr>" + element("td", index ? levelTitle(level) : std::string("全体")) +
-                element("td", std::to_string(counts.total()), "class=\"number\"") +
-                element("td", std::string(mistakeTitle(leading)) + " " + percentText(counts.share(leading)));
+    for (const MistakesRow& row : rows) {
+        html += "<tr>" + element("td", mistakesRowTitle(row)) +
+                element("td", std::to_string(row.counts.total()), "class=\"number\"") +
+                element("td", leadingShareText(row));
         for (const MistakeKind kind : kAllMistakeKinds)
-            html +=
-                element("td", counts.of(kind) ? std::to_string(counts.of(kind)) : std::string(), "class=\"number\"");
+            html += element("td", row.counts.of(kind) ? std::to_string(row.counts.of(kind)) : std::string(),
+                            "class=\"number\"");
         html += "</tr>\n";
     }
     return html + "</tbody></table>\n";
@@ -150,7 +154,7 @@ std::string mistakeDefinitionsHtml()
 {
     std::string html = "<ul class=\"note keep\">\n";
     for (const MistakeKind kind : kAllMistakeKinds)
-        html += element("li", std::string(mistakeTitle(kind)) + ": " + std::string(mistakeExplanation(kind))) + "\n";
+        html += element("li", mistakeTip(kind)) + "\n";
     return html + "</ul>\n";
 }
 
@@ -173,7 +177,7 @@ std::string problemTable(const std::vector<ProblemCount>& problems, bool withLev
     if (withLevel)
         html += element("th", kLevelTitle);
     html += element("th", kProblemTitle) + element("th", kMissedTitle) + element("th", kShownTitle) +
-            element("th", "まちがえた割合") + "</tr></thead>\n<tbody>\n";
+            element("th", kMissedShareTitle) + "</tr></thead>\n<tbody>\n";
     for (std::size_t i = 0; i < problems.size(); ++i) {
         const ProblemCount& problem = problems[i];
         html += rowStart(i, printed);
@@ -186,19 +190,34 @@ std::string problemTable(const std::vector<ProblemCount>& problems, bool withLev
     return html + "</tbody></table>\n" + moreNote(problems.size(), printed, " 問");
 }
 
+// A level's misses grouped by the shape of the answers, where problems rarely repeat: the
+// shapes that drew misses. The kinds of the level's wrong answers stand in the class's table of
+// kinds above.
+std::string missesByShapeHtml(const LevelMisses& misses)
+{
+    std::string html = "<table>\n<thead><tr>" + element("th", "答えの形") + element("th", kMissedTitle) +
+                       element("th", kShownTitle) + element("th", "まちがえた割合") + "</tr></thead>\n<tbody>\n";
+    for (const AnswerGroup group : kAnswerGroups) {
+        const MissCount& count = misses.of(group);
+        if (count.missed == 0)
+            continue;
+        html += "<tr>" + element("td", answerGroupTitle(group)) +
+                element("td", std::to_string(count.missed), "class=\"number\"") +
+                element("td", std::to_string(count.done), "class=\"number\"") +
+                element("td", shareText(count.missed, count.done), "class=\"number\"") + "</tr>\n";
+    }
+    return html + "</tbody></table>\n";
+}
+
 // A pupil's wrong answers grouped by kind: how many, what share, and the latest examples.
 std::string pupilMistakesHtml(const PupilMistakes& mistakes)
 {
     const MistakeCounts& all = mistakes.levels[0];
     if (all.total() == 0)
-        return element("p", "まちがえた答えはありません。") + "\n";
-    std::string html = "<table>\n<thead><tr>" + element("th", kMistakesTitle) + element("th", "回数") +
-                       element("th", kShareTitle) + element("th", "例(問題 → 答え)") + "</tr></thead>\n<tbody>\n";
-    std::vector<MistakeKind> kinds(kAllMistakeKinds.begin(), kAllMistakeKinds.end());
-    std::stable_sort(kinds.begin(), kinds.end(), [&](MistakeKind a, MistakeKind b) { return all.of(a) > all.of(b); });
-    for (const MistakeKind kind : kinds) {
-        if (all.of(kind) == 0)
-            continue;
+        return element("p", kNoMistakesText) + "\n";
+    std::string html = "<table>\n<thead><tr>" + element("th", kMistakesTitle) + element("th", kCountTitle) +
+                       element("th", kShareTitle) + element("th", kExamplesTitle) + "</tr></thead>\n<tbody>\n";
+    for (const MistakeKind kind : kindsByCount(all)) {
         std::string examples;
         for (const WrongAnswer& example : mistakes.examples[std::size_t(kind)])
             examples += (examples.empty() ? "" : "\n") + example.problem + " → " + example.typed;
@@ -274,6 +293,7 @@ std::string reportPage(const std::vector<FolderFile>& files, const Filter& filte
     html += "<div class=\"keep\">" + element("h2", "クラスの" + std::string(kMistakesTitle)) + "\n" +
             mistakesByLevelHtml(classMistakes(files, filter)) + mistakeDefinitionsHtml() + "</div>\n";
     const auto missed = classMissedMost(files, filter);
+    const auto misses = classMisses(files, filter);
     html += element("h2", "クラスで" + std::string(kMissedMostTitle)) + "\n";
     bool anyMissed = false;
     for (int level = 1; level <= kLevels; ++level) {
@@ -282,8 +302,14 @@ std::string reportPage(const std::vector<FolderFile>& files, const Filter& filte
             continue;
         anyMissed = true;
         // A level's heading and its table stay on one page.
-        html += "<div class=\"keep\">" + element("h3", levelTitle(level)) + "\n" + problemTable(problems, false) +
-                "</div>\n";
+        const LevelMisses& levelMisses = misses[static_cast<std::size_t>(level)];
+        html += "<div class=\"keep\">";
+        if (levelMisses.problemsRepeat())
+            html += element("h3", levelTitle(level)) + "\n" + problemTable(problems, false);
+        else
+            html += "<h3>" + escapeMarkup(levelTitle(level)) + "　" +
+                    element("span", kRarelyRepeatText, "class=\"aside\"") + "</h3>\n" + missesByShapeHtml(levelMisses);
+        html += "</div>\n";
     }
     if (!anyMissed)
         html += element("p", "まちがえた問題はありません。") + "\n";

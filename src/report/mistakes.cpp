@@ -216,6 +216,22 @@ std::optional<Decimal> problemValue(std::string_view problem)
     return sumOf(*terms).decimal();
 }
 
+std::optional<AnswerShape> answerShape(std::string_view problem)
+{
+    const auto terms = termsOf(problem);
+    if (!terms)
+        return std::nullopt;
+    const Exact worked = sumOf(*terms);
+    const Decimal answer = worked.decimal();
+    if (answer.digits.empty())
+        return AnswerShape{};
+    AnswerShape shape;
+    shape.places = int(std::max<std::int64_t>(0, -answer.exponent));
+    shape.belowOne = std::int64_t(answer.digits.size()) + answer.exponent <= 0;
+    shape.zerosDropped = worked.places > shape.places;
+    return shape;
+}
+
 MistakeKind mistakeKind(std::string_view problem, std::string_view typed)
 {
     const auto terms = termsOf(problem);
@@ -281,15 +297,21 @@ PupilMistakes pupilMistakes(const std::vector<FolderFile>& files, std::string_vi
     PupilMistakes mistakes;
     const std::string key = pupilKey(name);
     std::unordered_map<std::string_view, bool> isThisPupil; // by the name as written
+    std::string_view lastName; // a file's sets are mostly one pupil's: the last answer holds
+    bool lastIsThisPupil = false;
     for (const FolderFile& file : files)
         for (const SetEntry& set : file.reading.sets) {
             if (!filter.admits(set))
                 continue;
             const std::string_view written = file.reading.pupil(set);
-            auto known = isThisPupil.find(written);
-            if (known == isThisPupil.end())
-                known = isThisPupil.emplace(written, pupilKey(written) == key).first;
-            if (known->second)
+            if (!lastName.data() || written != lastName) {
+                auto known = isThisPupil.find(written);
+                if (known == isThisPupil.end())
+                    known = isThisPupil.emplace(written, pupilKey(written) == key).first;
+                lastName = written;
+                lastIsThisPupil = known->second;
+            }
+            if (lastIsThisPupil)
                 addMistakes(mistakes, file.reading, set, examples);
         }
     sortExamples(mistakes);

@@ -48,6 +48,16 @@ std::string_view mistakeExplanation(MistakeKind kind);
 // "0.2 X 5.6 ＋ 3.4 X 5.6 ="); nothing for a text that is no such expression.
 std::optional<Decimal> problemValue(std::string_view problem);
 
+// How a problem's answer is written, beyond the working that finds it.
+struct AnswerShape {
+    int places = 0;            // decimal places of the answer as written: 25.2 has 1, 1 has none
+    bool belowOne = false;     // a 0 goes in front of the point: 0.3 X 0.2 = 0.06
+    bool zerosDropped = false; // the working ends in zeros after the point, which the answer drops: 2.5 X 0.4 = 1
+    bool operator==(const AnswerShape&) const = default;
+};
+// Nothing for a text that is no problem of the drill.
+std::optional<AnswerShape> answerShape(std::string_view problem);
+
 // The kind of a wrong answer to the problem.
 MistakeKind mistakeKind(std::string_view problem, std::string_view typed);
 

@@ -22,14 +22,17 @@ namespace report {
 namespace {
 
 // The layout of the entries is this build's own: a cache of another build is not read.
-constexpr char kMagic[8] = {'M', 'R', 'T', 'K', 'R', 'P', 'T', '3'};
-constexpr std::uint32_t kLayout = (sizeof(ProblemEntry) << 16) ^ (sizeof(SetEntry) << 8) ^ 1;
+constexpr char kMagic[8] = {'M', 'R', 'T', 'K', 'R', 'P', 'T', '4'};
+constexpr std::uint32_t kLayout =
+    (sizeof(StartEntry) << 24) ^ (sizeof(ProblemEntry) << 16) ^ (sizeof(SetEntry) << 8) ^ 1;
 // Arrays start at a multiple of this in the file, so that they can be used where they lie.
 constexpr std::uint64_t kAlignment = 8;
 
 // Kept as bytes whole: every bit pattern of their members is a value (a mark is a byte).
-static_assert(std::is_trivially_copyable_v<ProblemEntry> && std::is_trivially_copyable_v<SetEntry>);
-static_assert(alignof(ProblemEntry) <= kAlignment && alignof(SetEntry) <= kAlignment);
+static_assert(std::is_trivially_copyable_v<ProblemEntry> && std::is_trivially_copyable_v<SetEntry> &&
+              std::is_trivially_copyable_v<StartEntry>);
+static_assert(alignof(ProblemEntry) <= kAlignment && alignof(SetEntry) <= kAlignment &&
+              alignof(StartEntry) <= kAlignment);
 
 // Writes straight into the file, so that the cache never stands in memory as a whole.
 class Writer {
@@ -133,7 +136,10 @@ bool wellFormed(const RecordFile& reading)
             std::uint64_t(s.firstProblem) + s.problemCount > reading.problems.size())
             return false;
     }
-    return true;
+    for (const StartEntry& s : reading.starts)
+        if (std::uint64_t(s.pupilStart) + s.pupilLength > textSize)
+            return false;
+    return reading.issues.trouble <= FileTrouble::NotRecords;
 }
 
 std::string folderKey(const std::filesystem::path& folder)
@@ -145,8 +151,8 @@ std::string folderKey(const std::filesystem::path& folder)
 // The flags of FileIssues as the bits of one byte, so that no byte is read as a bool.
 std::uint8_t flagsOf(const FileIssues& issues)
 {
-    return static_cast<std::uint8_t>(issues.unreadable | issues.empty << 1 | issues.noHeader << 2 |
-                                     issues.undated << 3);
+    return static_cast<std::uint8_t>(issues.empty | issues.noHeader << 1 | issues.undated << 2 |
+                                     issues.lastLineWaiting << 3);
 }
 
 void write(Writer& out, const FileIssues& issues)
@@ -155,6 +161,7 @@ void write(Writer& out, const FileIssues& issues)
     out.value(issues.unknownLines);
     out.value(issues.unplacedLines);
     out.value(flagsOf(issues));
+    out.value(issues.trouble);
     out.value(issues.firstUnreadLines);
 }
 
@@ -165,10 +172,12 @@ FileIssues readIssues(Reader& in)
     issues.unknownLines = in.value<std::uint32_t>();
     issues.unplacedLines = in.value<std::uint32_t>();
     const auto flags = in.value<std::uint8_t>();
-    issues.unreadable = flags & 1;
-    issues.empty = flags & 2;
-    issues.noHeader = flags & 4;
-    issues.undated = flags & 8;
+    issues.empty = flags & 1;
+    issues.noHeader = flags & 2;
+    issues.undated = flags & 4;
+    issues.lastLineWaiting = flags & 8;
+    // Any byte is checked by wellFormed before the reading is used.
+    issues.trouble = static_cast<FileTrouble>(in.value<std::uint8_t>());
     issues.firstUnreadLines = in.value<std::array<std::uint32_t, 3>>();
     return issues;
 }
@@ -227,6 +236,7 @@ bool saveReadingCache(const std::filesystem::path& cacheFile, const std::filesys
             out.text(file.reading.text);
             out.array(file.reading.sets);
             out.array(file.reading.problems);
+            out.array(file.reading.starts);
         }
         stream.close();
         if (!stream) {
@@ -270,6 +280,7 @@ std::vector<FolderFile> loadReadingCache(const std::filesystem::path& cacheFile,
         file.reading.text = in.text();
         file.reading.sets = in.array<SetEntry>();
         file.reading.problems = in.array<ProblemEntry>();
+        file.reading.starts = in.array<StartEntry>();
         file.reading.storage = block;
         if (!wellFormed(file.reading))
             in.fail();

@@ -3,7 +3,6 @@
 #include "report/record_reading.h"
 
 #include "records/cp932.h"
-#include "records/line_reader.h"
 #include "records/record_folder.h"
 #include "records/record_lines.h"
 
@@ -221,6 +220,7 @@ struct ReadingStorage {
     std::string text;
     std::vector<SetEntry> sets;
     std::vector<ProblemEntry> problems;
+    std::vector<StartEntry> starts;
     FileIssues issues;
 };
 
@@ -237,6 +237,8 @@ public:
     void take(std::string_view line)
     {
         ++lineNumber_;
+        if (line.empty())
+            return; // holds nothing to leave out
         if (line.find(kReplacementCharacter) != std::string_view::npos) {
             unread(file_.issues.brokenBytes);
             previousRight_ = nullptr;
@@ -244,9 +246,10 @@ public:
         }
         const Line parsed = line.size() > kLongestLine ? Line{} : lineOf(line);
         Lane* const previousRight = std::exchange(previousRight_, nullptr);
+        drillLines_ += !std::holds_alternative<std::monostate>(parsed);
         if (const auto* header = std::get_if<HeaderLine>(&parsed)) {
             settlePendingReturn();
-            addLane(header->name);
+            started(addLane(header->name));
         } else if (const auto* start = std::get_if<LevelStartLine>(&parsed)) {
             levelStart(*start);
         } else if (const auto* menu = std::get_if<MenuReturnLine>(&parsed)) {
@@ -282,6 +285,9 @@ public:
         return lanes;
     }
 
+    // Whether any line read was one the drill writes.
+    bool readDrillLines() const { return drillLines_ > 0; }
+
     void finish()
     {
         settlePendingReturn();
@@ -312,6 +318,17 @@ private:
         file_.text += pupil.substr(0, lane.pupilLength);
         lane.lastActive = clock_;
         return lane;
+    }
+
+    // A header line: the pupil started, at the time the lines so far tell.
+    void started(const Lane& lane)
+    {
+        const std::int64_t day = floorDivide(clock_, kSecondsPerDay);
+        StartEntry& start = file_.starts.emplace_back();
+        start.day = static_cast<std::int32_t>((firstDay_ + days(day)).time_since_epoch().count());
+        start.second = static_cast<std::int32_t>(clock_ - day * kSecondsPerDay);
+        start.pupilStart = lane.pupilStart;
+        start.pupilLength = lane.pupilLength;
     }
 
     // Lines before any header: a lane named after the file.
@@ -532,6 +549,7 @@ private:
     bool clockSet_;
     Lane* previousRight_ = nullptr; // the lane of a ○ on the line just before
     std::uint32_t lineNumber_ = 0;  // of the line being read, from 1
+    std::uint32_t drillLines_ = 0;  // lines of a kind the drill writes
 };
 
 constexpr std::size_t kExtensionLength = 4; // .rec, in any letter case
@@ -582,17 +600,75 @@ std::int32_t secondsAcrossMidnight(std::int32_t written)
 
 namespace {
 
-// What ends the last complete line: the bytes after it are a line still being written.
-std::string_view completeLines(std::string_view bytes)
+// The bytes up to the end of the last line: with LastLine::Waits, what follows it is a line still
+// being written. CR, LF and CR LF each end a line.
+std::string_view linesToRead(std::string_view bytes, LastLine lastLine)
 {
-    const std::size_t lastEnd = bytes.rfind('\r');
+    if (lastLine == LastLine::IsRead)
+        return bytes;
+    const std::size_t lastEnd = bytes.find_last_of("\r\n");
     return lastEnd == std::string_view::npos ? std::string_view() : bytes.substr(0, lastEnd + 1);
 }
 
-// Feeds a file's complete lines to a reader, then hands it to done.
+// Calls take(line) for each line of text, which ends at CR LF, CR or LF; the last line may lack
+// its end.
+template <typename Take> void forEachLine(std::string_view text, Take take)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            take(text.substr(start));
+            return;
+        }
+        take(text.substr(start, end - start));
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+}
+
+// Whether the bytes are UTF-8 with at least one character beyond ASCII, as an editor saves text.
+// Code page 932 text is hardly ever that: its double-byte characters break the UTF-8 sequences.
+bool isUtf8Text(std::string_view bytes)
+{
+    bool beyondAscii = false;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        const std::size_t length = lead < 0x80                    ? 1
+                                   : lead >= 0xC2 && lead <= 0xDF ? 2
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 0;
+        if (length == 0 || at + length > bytes.size())
+            return false;
+        for (std::size_t i = 1; i < length; ++i)
+            if ((static_cast<unsigned char>(bytes[at + i]) & 0xC0) != 0x80)
+                return false;
+        beyondAscii = beyondAscii || length > 1;
+        at += length;
+    }
+    return beyondAscii;
+}
+
+// A file that holds lines, none of which the drill writes, is no record file: it is left out
+// whole, with what it seems to be, rather than line by line.
+void leaveOutNonRecords(ReadingStorage& file, std::string_view bytes)
+{
+    file.issues.trouble = bytes.find('\0') != std::string_view::npos ? FileTrouble::Binary
+                          : isUtf8Text(bytes)                        ? FileTrouble::Utf8Text
+                                                                     : FileTrouble::NotRecords;
+    file.issues.brokenBytes = file.issues.unknownLines = file.issues.unplacedLines = 0;
+    file.issues.firstUnreadLines = {};
+    file.issues.noHeader = false;
+    file.text.clear();
+    file.sets.clear();
+    file.problems.clear();
+    file.starts.clear();
+}
+
+// Feeds a file's lines to a reader, then hands it to done.
 template <typename Done>
 auto readLines(ReadingStorage& file, std::string_view fileName, std::string_view bytes, year_month_day modified,
-               Done done)
+               LastLine lastLine, Done done)
 {
     file.issues.empty = bytes.empty();
     const std::optional<RecordFileName> name = parseRecordFileName(fileName);
@@ -603,31 +679,47 @@ auto readLines(ReadingStorage& file, std::string_view fileName, std::string_view
         startSecond = static_cast<std::int32_t>(name->hour * 3600 + name->minute * 60);
     std::string_view fallbackPupil = name ? name->namePart : fileName.substr(0, fileName.rfind('.'));
 
-    const std::string decoded = fromCp932(completeLines(bytes));
+    const std::string_view lines = linesToRead(bytes, lastLine);
+    file.issues.lastLineWaiting = lines.size() < bytes.size();
+    // CR and LF never occur inside a double-byte character of code page 932, so the lines of the
+    // decoded text are the decoded lines of the file.
+    const std::string decoded = fromCp932(lines);
     Reader reader(file, fallbackPupil, sys_days(firstDay), startSecond);
-    for (const std::string_view line : splitRecordLines(decoded))
-        reader.take(line);
-    return done(reader);
+    forEachLine(decoded, [&reader](std::string_view line) { reader.take(line); });
+    const bool noRecords = !lines.empty() && !reader.readDrillLines();
+    auto result = done(reader);
+    if (noRecords)
+        leaveOutNonRecords(file, bytes);
+    return result;
 }
 
 } // namespace
 
-RecordFile readRecordFile(std::string_view fileName, std::string_view bytes, year_month_day modified)
+RecordFile readRecordFile(std::string_view fileName, std::string_view bytes, year_month_day modified, LastLine lastLine)
 {
     auto storage = std::make_shared<ReadingStorage>();
     ReadingStorage& file = *storage;
-    readLines(file, fileName, bytes, modified, [](Reader& reader) { reader.finish(); });
+    readLines(file, fileName, bytes, modified, lastLine, [](Reader& reader) {
+        reader.finish();
+        return 0;
+    });
     // Exactly the room they need: a school's readings stay in memory together.
     file.text.shrink_to_fit();
     file.sets.shrink_to_fit();
     file.problems.shrink_to_fit();
-    return RecordFile{file.text, file.sets, file.problems, file.issues, std::move(storage)};
+    file.starts.shrink_to_fit();
+    return RecordFile{file.text, file.sets, file.problems, file.starts, file.issues, std::move(storage)};
 }
 
-std::vector<LaneAtWork> lanesAtWork(std::string_view fileName, std::string_view bytes, year_month_day modified)
+std::vector<LaneAtWork> lanesAtWork(std::string_view fileName, std::string_view bytes, year_month_day modified,
+                                    LastLine lastLine)
 {
     ReadingStorage file;
-    return readLines(file, fileName, bytes, modified, [](Reader& reader) { return reader.atWork(); });
+    std::vector<LaneAtWork> lanes =
+        readLines(file, fileName, bytes, modified, lastLine, [](Reader& reader) { return reader.atWork(); });
+    if (file.issues.unreadable())
+        lanes.clear();
+    return lanes;
 }
 
 } // namespace report

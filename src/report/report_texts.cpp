@@ -44,6 +44,18 @@ std::string timeText(std::int32_t second)
 
 std::string percentText(double share) { return std::to_string(static_cast<long>(std::floor(share * 100 + 0.5))) + "%"; }
 
+std::string shareText(std::uint32_t part, std::uint32_t whole) { return percentText(whole ? double(part) / whole : 0); }
+
+std::string alertText(Alert alert, std::int64_t longSeconds)
+{
+    switch (alert) {
+    case Alert::GivenUpTwice: return "！ 2問つづけてあきらめました";
+    case Alert::LongOnProblem: return "！ この問題に" + std::to_string(longSeconds) + "秒より長くかかっています";
+    case Alert::None: break;
+    }
+    return {};
+}
+
 std::string decimalText(double value)
 {
     const long tenths = static_cast<long>(std::floor(value * 10 + 0.5));
@@ -57,7 +69,21 @@ std::string decimalText(double value)
 
 std::string secondsText(double seconds) { return decimalText(seconds) + "秒"; }
 
-std::string pupilTitle(std::string_view name) { return name.empty() ? std::string(kNoName) : std::string(name); }
+std::string pupilTitle(std::string_view name)
+{
+    // Blanks typed before or after a name, of either width, are no part of it on the page.
+    constexpr std::string_view kBlanks[] = {" ", "　"};
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        for (const std::string_view blank : kBlanks) {
+            while (name.starts_with(blank))
+                name.remove_prefix(blank.size()), trimmed = true;
+            while (name.ends_with(blank))
+                name.remove_suffix(blank.size()), trimmed = true;
+        }
+    }
+    return name.empty() ? std::string(kNoName) : std::string(name);
+}
 
 std::string spellingsText(const std::vector<std::string>& spellings)
 {
@@ -95,9 +121,21 @@ std::string summaryLine(const ReadingTotals& totals)
 std::string issuesText(const FileIssues& issues)
 {
     std::string text;
-    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "、") + part; };
-    if (issues.unreadable)
-        add("読めないファイル");
+    const auto add = [&text](std::string_view part) {
+        if (!text.empty())
+            text += "、";
+        text += part;
+    };
+    switch (issues.trouble) {
+    case FileTrouble::None: break;
+    case FileTrouble::CannotRead: add("読めないファイル"); break;
+    case FileTrouble::NoPermission: add("読む権限のないファイル"); break;
+    case FileTrouble::BrokenLink: add("リンク先のないリンク"); break;
+    case FileTrouble::NotAFile: add("ファイルではないもの"); break;
+    case FileTrouble::Binary:
+    case FileTrouble::Utf8Text:
+    case FileTrouble::NotRecords: add("これは記録ファイルではありません"); break;
+    }
     if (issues.empty)
         add("空のファイル");
     if (issues.brokenBytes)
@@ -126,9 +164,41 @@ std::string issuesText(const FileIssues& issues)
 std::string issuesAdvice(const FileIssues& issues)
 {
     std::string text;
-    const auto add = [&text](std::string_view part) { text += (text.empty() ? "" : " ") + std::string(part); };
-    if (issues.unreadable)
-        add("ファイルを開けません。ほかのプログラムが使っていないか、読む権限があるかを確かめてください。");
+    const auto add = [&text](std::string_view part) {
+        if (!text.empty())
+            text += ' ';
+        text += part;
+    };
+    switch (issues.trouble) {
+    case FileTrouble::None: break;
+    case FileTrouble::CannotRead:
+        add("ファイルを開けません。ほかのプログラムが使っていないか、ネットワークのフォルダがつながっているかを確かめて"
+            "くだ"
+            "さい。");
+        break;
+    case FileTrouble::NoPermission:
+        add("このファイルを読む権限がありません。ファイルの権限を管理者に確かめてもらってください。");
+        break;
+    case FileTrouble::BrokenLink:
+        add("リンク先のファイルがありません。元のファイルが移されたか消されたのかもしれません。不要ならこのリンクを消し"
+            "て"
+            "ください。");
+        break;
+    case FileTrouble::NotAFile:
+        add("記録ファイルの名前がついていますが、ファイルではありません。名前を変えるか、記録のフォルダから移してくださ"
+            "い"
+            "。");
+        break;
+    case FileTrouble::Binary:
+    case FileTrouble::NotRecords:
+        add("ドリルが書く行が一つもないので、読んでいません。ほかのファイルに記録ファイルの名前(.REC)がついていないか確"
+            "かめてください。");
+        break;
+    case FileTrouble::Utf8Text:
+        add("文字コードがUTF-8で保存されているため、読めません。メモ帳などで開き、文字コードを「ANSI」(シフトJIS)にして"
+            "保存しなおすと読めるようになります。");
+        break;
+    }
     if (issues.empty)
         add("何も書かれていません。記録のディスクがいっぱいだったか、抜かれたのかもしれません。不要なら消してかまいませ"
             "ん。");

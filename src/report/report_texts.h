@@ -4,6 +4,7 @@
 
 // The report's texts and number formats, shared by its window, its CSV files and its page.
 
+#include "report/class_now.h"
 #include "report/figures.h"
 
 #include <cstdint>
@@ -38,17 +39,25 @@ inline constexpr std::string_view kUnfinishedText = "途中";
 inline constexpr std::string_view kMistakesTitle = "まちがいの種類";
 inline constexpr std::string_view kShareTitle = "割合";
 inline constexpr std::string_view kMissedMostTitle = "まちがいの多い問題";
+inline constexpr std::string_view kMissedShareTitle = "まちがえた割合";
+inline constexpr std::string_view kWrongAnswersTitle = "まちがえた答え";
+inline constexpr std::string_view kLeadingMistakeTitle = "いちばん多いまちがい";
+inline constexpr std::string_view kCountTitle = "回数";
+inline constexpr std::string_view kExamplesTitle = "例(問題 → 答え)";
+inline constexpr std::string_view kAllLevelsTitle = "全体";
+inline constexpr std::string_view kNoMistakesText = "まちがえた答えはありません。";
 inline constexpr std::string_view kNoName = "(名前なし)";
 
-std::string levelTitle(int level);           // "レベル3"
-std::string dateText(std::int32_t day);      // "2024/12/11"
-std::string shortDateText(std::int32_t day); // "12/11"
-std::string timeText(std::int32_t second);   // "10:15:30"
-std::string percentText(double share);       // "75%": whole percent, halves up
-std::string secondsText(double seconds);     // "12秒", "12.5秒"
+std::string levelTitle(int level);                              // "レベル3"
+std::string dateText(std::int32_t day);                         // "2024/12/11"
+std::string shortDateText(std::int32_t day);                    // "12/11"
+std::string timeText(std::int32_t second);                      // "10:15:30"
+std::string percentText(double share);                          // "75%": whole percent, halves up
+std::string shareText(std::uint32_t part, std::uint32_t whole); // part of whole as percentText; "0%" of nothing
+std::string secondsText(double seconds);                        // "12秒", "12.5秒"
 // A number with at most one decimal place, rounded halves up, without a trailing ".0": "66.7", "12".
 std::string decimalText(double value);
-std::string pupilTitle(std::string_view name); // the name, or (名前なし)
+std::string pupilTitle(std::string_view name); // the name without blanks at its ends, or (名前なし)
 // The spellings seen of one pupil's name: "名前の書き方: 「たなか ゆい」、「たなか　ゆい」".
 std::string spellingsText(const std::vector<std::string>& spellings);
 
@@ -58,6 +67,10 @@ std::string spellingsText(const std::vector<std::string>& spellings);
 std::string levelFiguresText(const LevelFigures& figures);
 // What those lines are, in one sentence for beneath the table.
 std::string levelFiguresLegend();
+
+// Why a pupil at work needs the teacher, after the mark ！; empty for none. longSeconds: how long
+// on a problem is far longer than usual at the pupil's level.
+std::string alertText(Alert alert, std::int64_t longSeconds);
 
 // The summary of a reading in one line: files, pupils, problems done and left unfinished, lines
 // and files that could not be read.

@@ -3,8 +3,10 @@
 #include "report/xlsx_export.h"
 
 #include "records/utf8_path.h"
+#include "report/band_strips.h"
+#include "report/class_misses.h"
 #include "report/colours.h"
-#include "report/mistakes.h"
+#include "report/mistake_tables.h"
 #include "report/report_texts.h"
 
 #include <algorithm>
@@ -28,20 +30,35 @@ constexpr lxw_row_t kMostRows = LXW_ROW_MAX;
 constexpr std::size_t kSheetNameLength = 31;
 constexpr std::string_view kSheetNameRefuses = "[]:*?/\\";
 
-constexpr std::string_view kClassSheet = "クラス", kMistakesSheet = "まちがいの種類", kProblemsSheet = "すべての問題";
+constexpr std::string_view kClassSheet = "クラス", kMistakesSheet = "まちがいの種類", kMissedSheet = kMissedMostTitle,
+                           kProblemsSheet = "すべての問題";
 
 // Widths of columns, in characters of the default font.
 constexpr double kNameWidth = 16, kDateWidth = 11, kNumberWidth = 9, kProblemWidth = 26, kAnswerWidth = 11,
                  kTextWidth = 18;
 
+// A band's strip as the cell's left border.
+std::uint8_t leftEdge(BandStrip strip)
+{
+    switch (strip) {
+    case BandStrip::Solid: return LXW_BORDER_THICK;
+    case BandStrip::Double: return LXW_BORDER_DOUBLE;
+    case BandStrip::Dashed: return LXW_BORDER_MEDIUM_DASHED;
+    case BandStrip::Dotted: return LXW_BORDER_DOTTED;
+    }
+    return LXW_BORDER_NONE;
+}
+
 // The formats of the cells, made once per workbook.
 struct Formats {
     lxw_format* header;
+    lxw_format* groupHeader; // a title over the columns that follow it, centred across them
     lxw_format* date;
     lxw_format* time;
     lxw_format* share;
     lxw_format* seconds;
-    std::array<lxw_format*, kShareBands.size()> bands; // a share right at the first try, on its colour
+    std::array<lxw_format*, kShareBands.size()> bands; // a share right at the first try, on its colour, with its strip
+    std::array<lxw_format*, kShareBands.size()> bandLegends; // a band's name, drawn as its cells are
 
     explicit Formats(lxw_workbook* book)
     {
@@ -50,6 +67,11 @@ struct Formats {
         format_set_bg_color(header, 0xEEEEEE);
         format_set_text_wrap(header);
         format_set_align(header, LXW_ALIGN_VERTICAL_TOP);
+        groupHeader = workbook_add_format(book);
+        format_set_bold(groupHeader);
+        format_set_bg_color(groupHeader, 0xEEEEEE);
+        format_set_align(groupHeader, LXW_ALIGN_CENTER_ACROSS);
+        format_set_border(groupHeader, LXW_BORDER_THIN);
         date = workbook_add_format(book);
         format_set_num_format(date, "yyyy/mm/dd");
         time = workbook_add_format(book);
@@ -62,7 +84,11 @@ struct Formats {
             bands[i] = workbook_add_format(book);
             format_set_num_format(bands[i], "0.0%");
             const Rgb c = kShareBands[i].colour;
-            format_set_bg_color(bands[i], (lxw_color_t(c.red) << 16) | (lxw_color_t(c.green) << 8) | c.blue);
+            for (lxw_format* format : {bands[i], bandLegends[i] = workbook_add_format(book)}) {
+                format_set_bg_color(format, (lxw_color_t(c.red) << 16) | (lxw_color_t(c.green) << 8) | c.blue);
+                format_set_left(format, leftEdge(kBandStrips[i]));
+                format_set_left_color(format, 0x333333);
+            }
         }
     }
 
@@ -107,14 +133,34 @@ public:
         lxw_datetime value{0, 0, 0, second / 3600, second / 60 % 60, double(second % 60)};
         worksheet_write_datetime(sheet_, row_, column_++, &value, formats_.time);
     }
-    // A header row, frozen so that it stays in view.
+    // A row of column titles.
     void headers(const std::vector<std::string>& titles)
     {
         for (const std::string& title : titles)
             text(title, formats_.header);
-        worksheet_freeze_panes(sheet_, row_ + 1, 0);
         next();
     }
+    // A title over the next columns, shown whole across them (not merged, which a workbook
+    // written row by row cannot do).
+    void groupTitle(std::string_view title, lxw_col_t columns)
+    {
+        if (title.empty())
+            worksheet_write_blank(sheet_, row_, column_, formats_.groupHeader);
+        else
+            worksheet_write_string(sheet_, row_, column_, std::string(title).c_str(), formats_.groupHeader);
+        for (lxw_col_t c = 1; c < columns; ++c)
+            worksheet_write_blank(sheet_, row_, lxw_col_t(column_ + c), formats_.groupHeader);
+        skip(columns);
+    }
+    // The bands of the share right at the first try, the highest first, each drawn as its cells.
+    void bandLegend()
+    {
+        for (std::size_t i = kShareBands.size(); i-- > 0;)
+            text("○ " + std::string(kShareBands[i].label), formats_.bandLegends[i]);
+    }
+    // Keeps the rows above and the columns left of the next cell in view while scrolling: only
+    // where a heading applies to every row below it.
+    void freezeAbove(lxw_col_t columns = 0) { worksheet_freeze_panes(sheet_, row_, columns); }
 
 private:
     lxw_worksheet* sheet_;
@@ -159,27 +205,38 @@ void levelFigures(Rows& rows, const LevelFigures& f, const Formats& formats)
     rows.number(f.medianSeconds, formats.seconds);
 }
 
-std::vector<std::string> levelFigureTitles(std::string_view prefix)
+std::vector<std::string> levelFigureTitles()
 {
-    return {std::string(prefix) + title(kDoneTitle), std::string(prefix) + "○ " + title(kRightFirstTitle),
-            std::string(prefix) + "△ " + title(kRightLaterTitle), std::string(prefix) + title(kGivenUpTitle),
-            std::string(prefix) + title(kSecondsTitle)};
+    return {title(kDoneTitle), "○ " + title(kRightFirstTitle), "△ " + title(kRightLaterTitle), title(kGivenUpTitle),
+            title(kSecondsTitle)};
 }
 
+// Two rows of titles: each level's above its figures' columns, which repeat from level to level.
+// The titles and the names stay in view.
 void classSheet(lxw_workbook* book, const Formats& formats, const std::vector<PupilRow>& pupils,
                 const std::vector<PupilMistakes>& mistakes)
 {
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kClassSheet).c_str());
-    std::vector<std::string> titles = {title(kNameTitle), "ほかの書き方", title(kLastDayTitle), "いちばん多いまちがい"};
+    std::vector<std::string> titles = {title(kNameTitle), "ほかの書き方", title(kLastDayTitle),
+                                       title(kLeadingMistakeTitle)};
     std::vector<double> widths = {kNameWidth, kTextWidth, kDateWidth, kTextWidth};
+    const auto pupilColumns = lxw_col_t(titles.size());
+    const auto levelColumns = lxw_col_t(levelFigureTitles().size());
     for (int level = 1; level <= kLevels; ++level)
-        for (const std::string& t : levelFigureTitles(levelTitle(level) + " ")) {
+        for (const std::string& t : levelFigureTitles()) {
             titles.push_back(t);
             widths.push_back(kNumberWidth);
         }
     setWidths(sheet, widths);
     Rows rows(sheet, formats);
+    rows.bandLegend(); // above the pupils' columns, where it stays in view
+    if (pupilColumns > kShareBands.size())
+        rows.groupTitle("", lxw_col_t(pupilColumns - kShareBands.size()));
+    for (int level = 1; level <= kLevels; ++level)
+        rows.groupTitle(levelTitle(level), levelColumns);
+    rows.next();
     rows.headers(titles);
+    rows.freezeAbove(1);
     for (std::size_t i = 0; i < pupils.size(); ++i) {
         const PupilRow& pupil = pupils[i];
         rows.text(pupil.name);
@@ -192,19 +249,17 @@ void classSheet(lxw_workbook* book, const Formats& formats, const std::vector<Pu
     }
 }
 
-// One row per level (and one for all levels), one column pair per kind: how many and what share.
+// One row per level with wrong answers and one for all levels, one column pair per kind: how many
+// and what share.
 void mistakesTable(Rows& rows, const std::array<MistakeCounts, kLevels + 1>& levels, const Formats& formats)
 {
-    for (int level = 0; level <= kLevels; ++level) {
-        const MistakeCounts& counts = levels[static_cast<std::size_t>(level)];
-        if (level > 0 && counts.total() == 0)
-            continue;
-        rows.text(level == 0 ? std::string("全体") : levelTitle(level));
-        rows.number(counts.total());
-        rows.text(dominantText(counts));
+    for (const MistakesRow& row : report::mistakesTable(levels)) {
+        rows.text(mistakesRowTitle(row));
+        rows.number(row.counts.total());
+        rows.text(mistakeTitle(row.leading));
         for (const MistakeKind kind : kAllMistakeKinds) {
-            rows.number(counts.of(kind));
-            rows.number(counts.share(kind), formats.share);
+            rows.number(row.counts.of(kind));
+            rows.number(row.counts.share(kind), formats.share);
         }
         rows.next();
     }
@@ -212,10 +267,10 @@ void mistakesTable(Rows& rows, const std::array<MistakeCounts, kLevels + 1>& lev
 
 std::vector<std::string> mistakesTitles()
 {
-    std::vector<std::string> titles = {title(kLevelTitle), "まちがえた答え", "いちばん多いまちがい"};
+    std::vector<std::string> titles = {title(kLevelTitle), title(kWrongAnswersTitle), title(kLeadingMistakeTitle)};
     for (const MistakeKind kind : kAllMistakeKinds) {
         titles.push_back(std::string(mistakeTitle(kind)));
-        titles.push_back(std::string(mistakeTitle(kind)) + "(割合)");
+        titles.push_back(std::string(mistakeTitle(kind)) + "(" + title(kShareTitle) + ")");
     }
     return titles;
 }
@@ -233,12 +288,60 @@ void classMistakesSheet(lxw_workbook* book, const Formats& formats, const std::v
     lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kMistakesSheet).c_str());
     setWidths(sheet, mistakesWidths());
     Rows rows(sheet, formats);
-    rows.headers(mistakesTitles());
+    rows.headers(mistakesTitles()); // not frozen: what each kind means follows the table
     mistakesTable(rows, classMistakes(files, filter), formats);
     rows.next();
     for (const MistakeKind kind : kAllMistakeKinds) {
         rows.text(mistakeTitle(kind));
         rows.text(mistakeExplanation(kind));
+        rows.next();
+    }
+}
+
+// Per level, the problems the class missed most; where problems rarely repeat, the misses by the
+// shape of the answers and the kinds of the wrong answers instead. A block of rows a level, each
+// with its own titles: none is frozen.
+void classMissedSheet(lxw_workbook* book, const Formats& formats, const std::vector<FolderFile>& files,
+                      const Filter& filter)
+{
+    lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kMissedSheet).c_str());
+    setWidths(sheet, {kProblemWidth + 14, kNumberWidth + 4, kNumberWidth, kNumberWidth});
+    Rows rows(sheet, formats);
+    const auto problems = classMissedMost(files, filter);
+    const auto misses = classMisses(files, filter);
+    for (int level = 1; level <= kLevels; ++level) {
+        const auto& levelProblems = problems[static_cast<std::size_t>(level)];
+        const LevelMisses& levelMisses = misses[static_cast<std::size_t>(level)];
+        if (levelProblems.empty())
+            continue;
+        rows.text(levelTitle(level), formats.header);
+        rows.next();
+        const bool byShape = !levelMisses.problemsRepeat();
+        if (byShape) {
+            rows.text(kRarelyRepeatText);
+            rows.next();
+        }
+        rows.headers(
+            {byShape ? "答えの形" : title(kProblemTitle), title(kMissedTitle), title(kShownTitle), "まちがえた割合"});
+        const auto row = [&](std::string_view text, std::uint32_t missed, std::uint32_t done) {
+            rows.text(text);
+            rows.number(missed);
+            rows.number(done);
+            rows.number(done ? double(missed) / done : 0, formats.share);
+            rows.next();
+        };
+        if (byShape) {
+            for (const AnswerGroup group : kAnswerGroups)
+                if (const MissCount& count = levelMisses.of(group); count.missed > 0)
+                    row(answerGroupTitle(group), count.missed, count.done);
+            if (const std::string kinds = kindsText(levelMisses.kinds); !kinds.empty()) {
+                rows.text("まちがえた答えの種類: " + kinds);
+                rows.next();
+            }
+        } else {
+            for (const ProblemCount& problem : levelProblems)
+                row(problem.text, problem.missed, problem.done);
+        }
         rows.next();
     }
 }
@@ -310,6 +413,7 @@ void problemsSheet(lxw_workbook* book, const Formats& formats, const std::vector
     setWidths(sheet, problemWidths(true));
     Rows rows(sheet, formats);
     rows.headers(problemTitles(true));
+    rows.freezeAbove();
     problemRows(rows, sets, true);
 }
 
@@ -348,10 +452,12 @@ void pupilSheet(lxw_workbook* book, const Formats& formats, const PupilRow& pupi
     widths[0] = std::max(widths[0], kNameWidth);
     setWidths(sheet, widths);
     Rows rows(sheet, formats);
+    // Three tables one below the other, each with its own titles: none is frozen, as it would
+    // stand over the tables below it.
     std::vector<std::string> titles = {title(kLevelTitle)};
-    for (const std::string& t : levelFigureTitles(""))
+    for (const std::string& t : levelFigureTitles())
         titles.push_back(t);
-    titles.push_back("いちばん多いまちがい");
+    titles.push_back(title(kLeadingMistakeTitle));
     rows.headers(titles);
     for (int level = 1; level <= kLevels; ++level) {
         const LevelFigures& figures = pupil.levels[static_cast<std::size_t>(level)];
@@ -420,6 +526,7 @@ bool writeWorkbookNamed(const std::string& libraryName, const std::vector<Folder
     const Formats formats(book);
     classSheet(book, formats, pupils, mistakes);
     classMistakesSheet(book, formats, files, filter);
+    classMissedSheet(book, formats, files, filter);
     problemsSheet(book, formats, all);
     for (std::size_t i = 0; i < pupils.size(); ++i)
         pupilSheet(book, formats, pupils[i], mistakes[i], setsOf[i]);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report_window/class_table_model.h"
 
+#include "report/band_strips.h"
 #include "report/colours.h"
 #include "report/report_texts.h"
 #include "report_window/qt_text.h"
@@ -16,9 +17,6 @@ namespace {
 
 QColor qColor(report::Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
 
-// Each band's pattern, from the lowest band up: crossed, hatched, dotted, full.
-constexpr std::array<Qt::BrushStyle, report::kShareBands.size()> kBandPatterns{Qt::DiagCrossPattern, Qt::BDiagPattern,
-                                                                               Qt::Dense6Pattern, Qt::SolidPattern};
 const QColor kPatternInk(70, 70, 70);
 constexpr int kStripWidth = 8;
 
@@ -27,8 +25,9 @@ std::size_t bandIndex(const report::ShareBand& band) { return std::size_t(&band 
 void paintBand(QPainter& painter, const QRect& cell, std::size_t band)
 {
     painter.fillRect(cell, qColor(report::kShareBands[band].colour));
-    painter.fillRect(QRect(cell.left(), cell.top(), kStripWidth, cell.height()),
-                     QBrush(kPatternInk, kBandPatterns[band]));
+    for (const report::StripMark& mark :
+         report::stripMarks(report::bandStrip(report::kShareBands[band]), kStripWidth, cell.height()))
+        painter.fillRect(QRect(cell.left() + mark.x, cell.top() + mark.y, mark.width, mark.height), kPatternInk);
 }
 
 } // namespace

@@ -14,20 +14,29 @@
 #include "report/report_texts.h"
 #include "report_pixels.h"
 #include "report_sample.h"
+#include "report_window/at_work_page.h"
 #include "report_window/chart_view.h"
+#include "report_window/class_missed_page.h"
+#include "report_window/class_mistakes_page.h"
+#include "report_window/class_page.h"
 #include "report_window/class_table_model.h"
+#include "report_window/pupil_page.h"
 #include "report_window/qt_text.h"
 #include "report_window/report_window.h"
+#include "report_window/unread_page.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -109,10 +118,22 @@ void clickTitle(QTableView* view, int column)
 
 } // namespace
 
+// Takes the file addresses the window asks the system to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { opened = url; }
+
+public:
+    QUrl opened;
+};
+
 class TestReportWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); } // the report's settings apart
+
     void init()
     {
         QVERIFY(dir.isValid());
@@ -140,7 +161,7 @@ private slots:
             QStringLiteral(
                 "記録ファイル 5、児童 3 人、問題 24、途中でやめた問題 1、読めなかった行 1、読めなかったファイル 1"));
 
-        const ClassTableModel& model = *window->classModel;
+        const ClassTableModel& model = *window->classPage->model;
         QCOMPARE(names(model), QStringList({"あきら", "さくら", "たけし"}));
         QCOMPARE(cell(model, 0, ClassTableModel::kLastDayColumn), QStringLiteral("2024/12/09"));
         const int level1 = ClassTableModel::kFirstLevelColumn, level2 = level1 + 1, level3 = level1 + 2;
@@ -162,7 +183,7 @@ private slots:
 
         // The view paints them: one patch of each band colour per cell in that band (the holes
         // of letters such as ○ are far smaller than a cell).
-        const QImage table = window->classView->viewport()->grab().toImage();
+        const QImage table = window->classPage->view->viewport()->grab().toImage();
         constexpr int kCellPixels = 400;
         QCOMPARE(patchesOf(table, report::shareBand(0.8).colour, kCellPixels), 2);
         QCOMPARE(patchesOf(table, report::shareBand(0.2).colour, kCellPixels), 1);
@@ -170,23 +191,24 @@ private slots:
         QCOMPARE(patchesOf(table, report::shareBand(1.0).colour, kCellPixels), 1);
 
         // The problems the class missed most, counted once their tab is looked at.
-        QCOMPARE(window->classMissedTable->rowCount(), 0);
-        window->tabs->setCurrentWidget(window->classMissedTable);
-        QCOMPARE(window->classMissedTable->rowCount(), 4 + 1 + 1);
-        QCOMPARE(window->classMissedTable->item(0, 1)->text(), QStringLiteral("6.1 X 3 ="));
-        QCOMPARE(window->classMissedTable->item(0, 2)->text(), QStringLiteral("2"));
-        QCOMPARE(window->classMissedTable->item(5, 1)->text(), QStringLiteral("34.5 X 678 ="));
+        QCOMPARE(window->classMissedPage->table->rowCount(), 0);
+        window->tabs->setCurrentWidget(window->classMissedPage);
+        QCOMPARE(window->classMissedPage->table->rowCount(), 4 + 1 + 1);
+        QCOMPARE(window->classMissedPage->table->item(0, 1)->text(), QStringLiteral("6.1 X 3 ="));
+        QCOMPARE(window->classMissedPage->table->item(0, 2)->text(), QStringLiteral("2"));
+        QCOMPARE(window->classMissedPage->table->item(5, 1)->text(), QStringLiteral("34.5 X 678 ="));
         window->levelChecks[1]->setChecked(false);
-        QCOMPARE(window->classMissedTable->rowCount(), 1 + 1);
+        QCOMPARE(window->classMissedPage->table->rowCount(), 1 + 1);
         window->levelChecks[1]->setChecked(true);
 
         // What could not be read, file by file.
-        QCOMPARE(window->issuesTable->rowCount(), 2);
-        QCOMPARE(window->issuesTable->item(1, 0)->text(), QStringLiteral("たけし_1203_1400.rec"));
-        QCOMPARE(window->issuesTable->item(1, 1)->text(), QStringLiteral("文字化けした行 1 (5行目)"));
+        QCOMPARE(window->unreadPage->table->rowCount(), 2);
+        QCOMPARE(window->unreadPage->table->item(1, 0)->text(), QStringLiteral("たけし_1203_1400.rec"));
+        QCOMPARE(window->unreadPage->table->item(1, 1)->text(), QStringLiteral("文字化けした行 1 (5行目)"));
         // With what to do about it: the empty file, the line the drill does not write.
-        QVERIFY(window->issuesTable->item(0, 2)->text().contains(QStringLiteral("何も書かれていません")));
-        QVERIFY(window->issuesTable->item(1, 2)->text().contains(QStringLiteral("その行はドリルが書く形ではない")));
+        QVERIFY(window->unreadPage->table->item(0, 2)->text().contains(QStringLiteral("何も書かれていません")));
+        QVERIFY(
+            window->unreadPage->table->item(1, 2)->text().contains(QStringLiteral("その行はドリルが書く形ではない")));
     }
 
     void keepsTheReadingsForTheNextOpening()
@@ -206,18 +228,18 @@ private slots:
     {
         window->openFolder(pathOf(dir, "records"));
         QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
-        const ClassTableModel& model = *window->classModel;
+        const ClassTableModel& model = *window->classPage->model;
         const int level1 = ClassTableModel::kFirstLevelColumn;
 
-        clickTitle(window->classView, level1); // by the share right at the first try, ascending
+        clickTitle(window->classPage->view, level1); // by the share right at the first try, ascending
         QCOMPARE(names(model), QStringList({"さくら", "あきら", "たけし"}));
-        clickTitle(window->classView, level1); // descending; a pupil with nothing there stays last
+        clickTitle(window->classPage->view, level1); // descending; a pupil with nothing there stays last
         QCOMPARE(names(model), QStringList({"あきら", "さくら", "たけし"}));
-        window->sortFigureChoice->setCurrentText(QString::fromUtf8(report::kGivenUpTitle.data()));
+        window->classPage->sortFigureChoice->setCurrentText(QString::fromUtf8(report::kGivenUpTitle.data()));
         QCOMPARE(names(model), QStringList({"さくら", "あきら", "たけし"}));
-        clickTitle(window->classView, ClassTableModel::kLastDayColumn);
+        clickTitle(window->classPage->view, ClassTableModel::kLastDayColumn);
         QCOMPARE(names(model), QStringList({"さくら", "たけし", "あきら"}));
-        clickTitle(window->classView, ClassTableModel::kNameColumn);
+        clickTitle(window->classPage->view, ClassTableModel::kNameColumn);
         QCOMPARE(names(model), QStringList({"あきら", "さくら", "たけし"}));
     }
 
@@ -226,57 +248,60 @@ private slots:
         window->openFolder(pathOf(dir, "records"));
         QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
         window->tabs->setCurrentIndex(1);
-        window->pupilChoice->setCurrentText(QStringLiteral("あきら"));
+        window->pupilPage->choice->setCurrentText(QStringLiteral("あきら"));
         // A dot for each date a level was done: level 1 on 12/02 and 12/09, level 2 on 12/09.
-        for (ChartView* chart : {window->shareChart, window->secondsChart}) {
+        for (ChartView* chart : {window->pupilPage->shareChart, window->pupilPage->secondsChart}) {
             QCOMPARE(dots(chart, 1), 2);
             QCOMPARE(dots(chart, 2), 1);
             QCOMPARE(dots(chart, 3), 0);
         }
-        QCOMPARE(window->setsTable->rowCount(), 3);
-        QCOMPARE(window->setsTable->item(0, 3)->text(), QStringLiteral("○△○×○"));
-        QCOMPARE(window->pupilMissedTable->item(0, 1)->text(), QStringLiteral("6.1 X 3 ="));
+        // The sets newest first, as on paper.
+        QCOMPARE(window->pupilPage->setsTable->rowCount(), 3);
+        QCOMPARE(window->pupilPage->setsTable->item(2, 3)->text(), QStringLiteral("○△○×○"));
+        QCOMPARE(window->pupilPage->setsTable->item(0, 0)->text(), QStringLiteral("2024/12/09"));
+        QCOMPARE(window->pupilPage->setsTable->item(0, 2)->text(), QStringLiteral("2"));
+        QCOMPARE(window->pupilPage->missedTable->item(0, 1)->text(), QStringLiteral("6.1 X 3 ="));
 
-        window->pupilChoice->setCurrentText(QStringLiteral("さくら"));
-        QCOMPARE(dots(window->shareChart, 1), 1);
-        QCOMPARE(dots(window->shareChart, 2), 1);
-        QCOMPARE(window->setsTable->item(1, 3)->text(), QStringLiteral("○ (途中 1)"));
+        window->pupilPage->choice->setCurrentText(QStringLiteral("さくら"));
+        QCOMPARE(dots(window->pupilPage->shareChart, 1), 1);
+        QCOMPARE(dots(window->pupilPage->shareChart, 2), 1);
+        QCOMPARE(window->pupilPage->setsTable->item(0, 3)->text(), QStringLiteral("○ (途中 1)"));
 
         // A double click on a name in the class table opens that pupil.
         window->tabs->setCurrentIndex(0);
-        const QModelIndex takeshi = window->classModel->index(2, 0);
-        const QRect where = window->classView->visualRect(takeshi);
+        const QModelIndex takeshi = window->classPage->model->index(2, 0);
+        const QRect where = window->classPage->view->visualRect(takeshi);
         // A real double click: press and release, then the second press comes as the double click.
-        QTest::mouseClick(window->classView->viewport(), Qt::LeftButton, {}, where.center());
-        QTest::mouseDClick(window->classView->viewport(), Qt::LeftButton, {}, where.center());
+        QTest::mouseClick(window->classPage->view->viewport(), Qt::LeftButton, {}, where.center());
+        QTest::mouseDClick(window->classPage->view->viewport(), Qt::LeftButton, {}, where.center());
         QCOMPARE(window->tabs->currentIndex(), 1);
-        QCOMPARE(window->pupilChoice->currentText(), QStringLiteral("たけし"));
-        QCOMPARE(dots(window->shareChart, 3), 1);
+        QCOMPARE(window->pupilPage->choice->currentText(), QStringLiteral("たけし"));
+        QCOMPARE(dots(window->pupilPage->shareChart, 3), 1);
     }
 
     void filtersByLevelsAndDates()
     {
         window->openFolder(pathOf(dir, "records"));
         QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
-        window->pupilChoice->setCurrentText(QStringLiteral("あきら"));
+        window->pupilPage->choice->setCurrentText(QStringLiteral("あきら"));
         // The period starts as the whole period of the records.
         QCOMPARE(window->firstDateEdit->date(), QDate(2024, 12, 2));
         QCOMPARE(window->lastDateEdit->date(), QDate(2024, 12, 9));
 
         window->tabs->setCurrentIndex(1);
         window->levelChecks[1]->setChecked(false);
-        QCOMPARE(window->classModel->rows()[0].levels[1].done, 0u);
-        QCOMPARE(dots(window->shareChart, 1), 0);
-        QCOMPARE(dots(window->shareChart, 2), 1);
+        QCOMPARE(window->classPage->model->rows()[0].levels[1].done, 0u);
+        QCOMPARE(dots(window->pupilPage->shareChart, 1), 0);
+        QCOMPARE(dots(window->pupilPage->shareChart, 2), 1);
         window->levelChecks[1]->setChecked(true);
 
         window->dateRangeCheck->setChecked(true);
         window->firstDateEdit->setDate(QDate(2024, 12, 3));
-        QCOMPARE(names(*window->classModel), QStringList({"あきら", "たけし"}));
-        QCOMPARE(window->classModel->rows()[0].levels[1].done, 5u);
-        QCOMPARE(dots(window->shareChart, 1), 1);
+        QCOMPARE(names(*window->classPage->model), QStringList({"あきら", "たけし"}));
+        QCOMPARE(window->classPage->model->rows()[0].levels[1].done, 5u);
+        QCOMPARE(dots(window->pupilPage->shareChart, 1), 1);
         window->dateRangeCheck->setChecked(false);
-        QCOMPARE(names(*window->classModel), QStringList({"あきら", "さくら", "たけし"}));
+        QCOMPARE(names(*window->classPage->model), QStringList({"あきら", "さくら", "たけし"}));
     }
 
     void showsTheKindsOfMistakes()
@@ -299,45 +324,45 @@ private slots:
         file("たなか　ゆう_1203_1000.REC", "たなか　ゆう", wrongThenRight(1, "4.2 X 8 =", "33.6", {"33.60"}));
         window->openFolder(folder);
         QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
-        QCOMPARE(window->classModel->rowCount(), 2);
+        QCOMPARE(window->classPage->model->rowCount(), 2);
 
         // One pupil's wrong answers by kind, the most frequent first and standing out.
         window->tabs->setCurrentIndex(1);
-        window->pupilChoice->setCurrentText(QStringLiteral("まこと"));
-        const QTableWidget* pupil = window->pupilMistakesTable;
+        window->pupilPage->choice->setCurrentText(QStringLiteral("まこと"));
+        const QTableWidget* pupil = window->pupilPage->mistakesTable;
         QCOMPARE(column(pupil, 0), QStringList({"小数点の位置", "たし算", "終わりの0", "数字のまちがい"}));
         QCOMPARE(column(pupil, 1), QStringList({"3", "2", "1", "1"}));
         QCOMPARE(column(pupil, 2), QStringList({"43%", "29%", "14%", "14%"}));
         QVERIFY(isBold(pupil->item(0, 0)) && !isBold(pupil->item(1, 0)));
         QVERIFY(pupil->item(1, 3)->text().contains(QStringLiteral("3.5 + 1.3 X 7.2 = → 34.56")));
-        QVERIFY(
-            window->pupilLeadingMistakeLabel->text().startsWith(QStringLiteral("いちばん多いまちがい: 小数点の位置")));
+        QVERIFY(window->pupilPage->leadingMistakeLabel->text().startsWith(
+            QStringLiteral("いちばん多いまちがい: 小数点の位置")));
         // What a kind means shows on pointing at it.
         QCOMPARE(pupil->item(0, 0)->toolTip(),
                  QStringLiteral("小数点の位置: ") + qt(report::mistakeExplanation(report::MistakeKind::PointPlace)));
-        QVERIFY(window->pupilSpellingsLabel->text().isEmpty());
+        QVERIFY(window->pupilPage->spellingsLabel->text().isEmpty());
 
         // The filter narrows them: level 9 alone.
         for (int level = 1; level <= report::kLevels; ++level)
             window->levelChecks[std::size_t(level)]->setChecked(level == 9);
-        QCOMPARE(column(window->pupilMistakesTable, 0), QStringList({"たし算"}));
-        QVERIFY(window->pupilLeadingMistakeLabel->text().contains(QStringLiteral("たし算 2回 (100%)")));
+        QCOMPARE(column(window->pupilPage->mistakesTable, 0), QStringList({"たし算"}));
+        QVERIFY(window->pupilPage->leadingMistakeLabel->text().contains(QStringLiteral("たし算 2回 (100%)")));
         for (int level = 1; level <= report::kLevels; ++level)
             window->levelChecks[std::size_t(level)]->setChecked(true);
 
         // A name written two ways is one pupil, with both spellings shown, on the pupil's page
         // and on pointing at the name in the class table.
-        window->pupilChoice->setCurrentIndex(0); // たなか before まこと
+        window->pupilPage->choice->setCurrentIndex(0); // たなか before まこと
         const QString spellings = QStringLiteral("名前の書き方: 「たなか ゆう」、「たなか　ゆう」");
-        QCOMPARE(window->pupilSpellingsLabel->text(), spellings);
-        QCOMPARE(column(window->pupilMistakesTable, 1), QStringList({"3"}));
-        QVERIFY(cell(*window->classModel, 0, ClassTableModel::kNameColumn, Qt::ToolTipRole).endsWith(spellings));
-        QVERIFY(!cell(*window->classModel, 1, ClassTableModel::kNameColumn, Qt::ToolTipRole)
+        QCOMPARE(window->pupilPage->spellingsLabel->text(), spellings);
+        QCOMPARE(column(window->pupilPage->mistakesTable, 1), QStringList({"3"}));
+        QVERIFY(cell(*window->classPage->model, 0, ClassTableModel::kNameColumn, Qt::ToolTipRole).endsWith(spellings));
+        QVERIFY(!cell(*window->classPage->model, 1, ClassTableModel::kNameColumn, Qt::ToolTipRole)
                      .contains(QStringLiteral("書き方")));
 
         // The class's wrong answers per level, all levels last; the leading kind stands out.
         window->tabs->setCurrentWidget(window->classMistakesPage);
-        const QTableWidget* table = window->classMistakesTable;
+        const QTableWidget* table = window->classMistakesPage->table;
         QCOMPARE(column(table, 0), QStringList({"レベル1", "レベル9", "全体"}));
         QCOMPARE(column(table, 1), QStringList({"8", "2", "10"}));
         QCOMPARE(column(table, 2), QStringList({"終わりの0 50%", "たし算 100%", "終わりの0 40%"}));
@@ -364,7 +389,7 @@ private slots:
         window->openFolder(pathOf(dir, "missing"));
         QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
         QVERIFY(window->statusLabel->text().startsWith(QStringLiteral("フォルダを読めません: ")));
-        QCOMPARE(window->classModel->rowCount(), 0);
+        QCOMPARE(window->classPage->model->rowCount(), 0);
 
         window->openFolder(std::nullopt); // RECDRV.DAT names a drive this system does not have
         QVERIFY(window->statusLabel->text().startsWith(QStringLiteral("記録のフォルダがありません。")));
@@ -379,7 +404,7 @@ private slots:
         window->setClock([&now] { return now; });
         window->openFolder(pathOf(dir, "records"));
         QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
-        QCOMPARE(window->atWorkTable->rowCount(), 0);
+        QCOMPARE(window->atWorkPage->table->rowCount(), 0);
 
         const std::string name = "じろう_" + today.toString(QStringLiteral("MMdd")).toStdString() + "_1015.REC";
         const std::filesystem::path file = pathOf(dir, "records") / pathFromUtf8(name);
@@ -387,43 +412,46 @@ private slots:
         append(file, lineBytes(headerLine("じろう")) + lineBytes(levelStartLine(2, "10:15:00")) +
                          lineBytes(answerLine("3.6 X 7 = ", "25.2", true, 12, 12)) + wrongLine.substr(0, 9));
         // Shown within two seconds, with nothing done: the half-written line is waited for.
-        QTRY_COMPARE_WITH_TIMEOUT(window->classModel->rowCount(), 4, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->classPage->model->rowCount(), 4, 2000);
         QVERIFY(window->statusLabel->text().contains(QStringLiteral("読めなかった行 1、")));
-        QCOMPARE(window->issuesTable->rowCount(), 2);
-        QCOMPARE(window->atWorkTable->rowCount(), 1);
-        QCOMPARE(window->atWorkTable->item(0, 0)->text(), QStringLiteral("じろう"));
-        QCOMPARE(window->atWorkTable->item(0, 1)->text(), QStringLiteral("2"));
-        QCOMPARE(window->atWorkTable->item(0, 2)->text(), QStringLiteral("2"));
-        QCOMPARE(window->atWorkTable->item(0, 3)->text(), QStringLiteral("○"));
-        QCOMPARE(window->atWorkTable->item(0, 4)->text(), QStringLiteral("48")); // shown at 10:15:12
-        QCOMPARE(window->atWorkTable->item(0, 6)->text(), QString());
+        QCOMPARE(window->unreadPage->table->rowCount(), 2);
+        window->tabs->setCurrentWidget(window->atWorkPage); // the board is drawn while it shows
+        QCOMPARE(window->atWorkPage->table->rowCount(), 1);
+        QCOMPARE(window->atWorkPage->table->item(0, 0)->text(), QStringLiteral("じろう"));
+        QCOMPARE(window->atWorkPage->table->item(0, 1)->text(), QStringLiteral("2"));
+        QCOMPARE(window->atWorkPage->table->item(0, 2)->text(), QStringLiteral("2"));
+        QCOMPARE(window->atWorkPage->table->item(0, 3)->text(), QStringLiteral("○"));
+        QCOMPARE(window->atWorkPage->table->item(0, 4)->text(), QStringLiteral("48")); // shown at 10:15:12
+        QCOMPARE(window->atWorkPage->table->item(0, 6)->text(), QString());
 
         // The line's end comes: the wrong answer counts at the problem on screen.
         // The class's kinds of mistakes: at level 2 two digits wrong so far.
         window->tabs->setCurrentWidget(window->classMistakesPage);
-        QCOMPARE(column(window->classMistakesTable, 0), QStringList({"レベル1", "レベル2", "レベル3", "全体"}));
-        QCOMPARE(window->classMistakesTable->item(1, 1)->text(), QStringLiteral("2"));
-        QCOMPARE(window->classMistakesTable->item(1, 3)->text(), QString());
+        QCOMPARE(column(window->classMistakesPage->table, 0), QStringList({"レベル1", "レベル2", "レベル3", "全体"}));
+        QCOMPARE(window->classMistakesPage->table->item(1, 1)->text(), QStringLiteral("2"));
+        QCOMPARE(window->classMistakesPage->table->item(1, 3)->text(), QString());
         append(file, wrongLine.substr(9));
-        QTRY_COMPARE_WITH_TIMEOUT(window->atWorkTable->item(0, 5)->text(), QStringLiteral("1"), 2000);
-        QCOMPARE(window->issuesTable->rowCount(), 2);
         // The wrong answer counts among the kinds of mistakes at once: 3.36 for 33.6, the point
         // in the wrong place.
-        QCOMPARE(window->classMistakesTable->item(1, 1)->text(), QStringLiteral("3"));
-        QCOMPARE(window->classMistakesTable->item(1, 3)->text(), QStringLiteral("1"));
-        window->pupilChoice->setCurrentText(QStringLiteral("じろう"));
-        QCOMPARE(column(window->pupilMistakesTable, 0), QStringList({"小数点の位置"}));
+        QTRY_COMPARE_WITH_TIMEOUT(window->classMistakesPage->table->item(1, 1)->text(), QStringLiteral("3"), 2000);
+        QCOMPARE(window->classMistakesPage->table->item(1, 3)->text(), QStringLiteral("1"));
+        QCOMPARE(window->unreadPage->table->rowCount(), 2);
+        window->tabs->setCurrentWidget(window->atWorkPage);
+        QCOMPARE(window->atWorkPage->table->item(0, 5)->text(), QStringLiteral("1"));
+        window->pupilPage->choice->setCurrentText(QStringLiteral("じろう"));
+        QCOMPARE(column(window->pupilPage->mistakesTable, 0), QStringList({"小数点の位置"}));
 
         // Long on one problem: the pupil stands out, in the tab's title too.
         now = morning + 200;
         window->lookForChanges();
-        QCOMPARE(window->atWorkTable->item(0, 6)->text(), QStringLiteral("！ この問題に120秒より長い"));
+        QCOMPARE(window->atWorkPage->table->item(0, 6)->text(),
+                 QStringLiteral("！ この問題に120秒より長くかかっています"));
         QVERIFY(window->tabs->tabText(window->tabs->indexOf(window->atWorkPage)).contains(QStringLiteral("！1")));
 
         // Back to the menu: no longer at work; the set shows in the class table.
         append(file, lineBytes(menuReturnLine("10:19:20")));
-        QTRY_COMPARE_WITH_TIMEOUT(window->atWorkTable->rowCount(), 0, 2000);
-        const ClassTableModel& model = *window->classModel;
+        QTRY_COMPARE_WITH_TIMEOUT(window->atWorkPage->table->rowCount(), 0, 2000);
+        const ClassTableModel& model = *window->classPage->model;
         QCOMPARE(cell(model, 2, ClassTableModel::kFirstLevelColumn + 1),
                  QStringLiteral("1問\n○100%\n△0%\nあきらめ0%\n12秒"));
 
@@ -437,8 +465,66 @@ private slots:
                                         .toStdString()),
                    lineBytes(headerLine(pupil.toStdString())) + lineBytes(levelStartLine(1, "10:19:00")) +
                        lineBytes(answerLine("3.6 X 7 = ", "25.2", true, 5, 5)));
-        QTRY_COMPARE_WITH_TIMEOUT(window->atWorkTable->rowCount(), 5, 2000);
-        QCOMPARE(column(window->atWorkTable, 0), QStringList({"アキ", "いとう", "ひろし", "佐藤", "中村"}));
+        QTRY_COMPARE_WITH_TIMEOUT(window->atWorkPage->table->rowCount(), 5, 2000);
+        QCOMPARE(column(window->atWorkPage->table, 0), QStringList({"アキ", "いとう", "ひろし", "佐藤", "中村"}));
+    }
+
+    void followsDeletionsRenamesAndNewDays()
+    {
+        const std::filesystem::path records = pathOf(dir, "followed");
+        std::filesystem::create_directories(records);
+        report_sample::writeSampleFolder(records);
+        window->openFolder(records);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
+        const ClassTableModel& model = *window->classPage->model;
+
+        // あきら's files deleted: gone from every page without F5.
+        for (const char* name : {"あきら_1202_1000.REC", "あきら_1209_1000.REC"})
+            std::filesystem::remove(records / pathFromUtf8(name));
+        QTRY_COMPARE_WITH_TIMEOUT(names(model), QStringList({"さくら", "たけし"}), 2000);
+        QVERIFY(window->statusLabel->text().startsWith(QStringLiteral("記録ファイル 3、児童 2 人")));
+        // The period shrinks with them: あきら's 12/09 was the last day.
+        QCOMPARE(window->lastDateEdit->date(), QDate(2024, 12, 3));
+
+        // A file renamed shows under its new name only.
+        std::filesystem::rename(records / pathFromUtf8("こわれた_1204_0900.REC"),
+                                records / pathFromUtf8("からっぽ_1204_0900.REC"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->unreadPage->table->item(0, 0)->text(),
+                                  QStringLiteral("からっぽ_1204_0900.REC"), 2000);
+        QCOMPARE(window->unreadPage->table->rowCount(), 2);
+
+        // A new day's records: the period reaches it.
+        const QDate today = QDate::currentDate();
+        append(records / pathFromUtf8(("じろう_" + today.toString(QStringLiteral("MMdd")).toStdString() + "_0900.REC")),
+               lineBytes(headerLine("じろう")) + lineBytes(levelStartLine(1, "09:00:00")) +
+                   lineBytes(answerLine("3.6 X 7 = ", "25.2", true, 12, 12)) + lineBytes(menuReturnLine("09:01:00")));
+        QTRY_COMPARE_WITH_TIMEOUT(window->lastDateEdit->date(), today, 2000);
+        QCOMPARE(names(model), QStringList({"さくら", "じろう", "たけし"}));
+    }
+
+    void f1OpensTheTeachersGuide()
+    {
+        // Nowhere to be found: the window says where it looked.
+        const std::filesystem::path guide = pathOf(dir, "share") / "guide" / "index.html";
+        window->setGuidePlaces({pathOf(dir, "elsewhere.html"), guide});
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        auto* box = window->findChild<QMessageBox*>();
+        QVERIFY(box && box->isVisible());
+        QVERIFY(box->text().contains(QString::fromStdU16String(guide.u16string())));
+        QVERIFY(box->text().contains(QStringLiteral("elsewhere.html")));
+        box->close();
+        QTRY_VERIFY(!window->findChild<QMessageBox*>());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+        // There: the system opens it.
+        std::filesystem::create_directories(guide.parent_path());
+        std::ofstream(guide) << "<html></html>";
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.opened, QUrl::fromLocalFile(QString::fromStdU16String(guide.u16string())));
     }
 
     void theLegendFitsEveryLevel()
@@ -479,16 +565,16 @@ private slots:
                  qPrintable(QString::number(window->minimumSizeHint().width())));
         QVERIFY2(window->width() <= 1024, qPrintable(QString::number(window->width())));
         // At the first size, every column of the class table shows, with no scroll bar.
-        QVERIFY(!window->classView->horizontalScrollBar()->isVisible());
-        QHeaderView* header = window->classView->horizontalHeader();
+        QVERIFY(!window->classPage->view->horizontalScrollBar()->isVisible());
+        QHeaderView* header = window->classPage->view->horizontalHeader();
         const int last = ClassTableModel::kFirstLevelColumn + report::kLevels - 1;
         QVERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <=
-                window->classView->viewport()->width());
+                window->classPage->view->viewport()->width());
 
         // Beside a pupil's charts, a problem of level 10 shows whole beside its counts.
         window->tabs->setCurrentIndex(1);
         QCoreApplication::processEvents();
-        const QTableWidget* missed = window->pupilMissedTable;
+        const QTableWidget* missed = window->pupilPage->missedTable;
         QVERIFY(missed->fontMetrics().horizontalAdvance(QStringLiteral("0.2 X 5.6 ＋ 3.4 X 5.6 =")) <
                 missed->columnWidth(1));
         window->tabs->setCurrentIndex(0);
@@ -497,15 +583,15 @@ private slots:
         window->resize(1920, 1040);
         window->tabs->setCurrentIndex(1);
         QCoreApplication::processEvents();
-        QVERIFY(window->classView->width() > 1800);
+        QVERIFY(window->classPage->view->width() > 1800);
         // The pupil's page is laid out once it shows, which some systems leave to their next events.
-        QTRY_VERIFY(window->shareChart->width() > 1000);
-        QVERIFY(window->shareChart->height() > 350);
+        QTRY_VERIFY(window->pupilPage->shareChart->width() > 1000);
+        QVERIFY(window->pupilPage->shareChart->height() > 350);
 
         // The problems' texts show whole on one line, and no count column takes the room.
-        window->tabs->setCurrentWidget(window->classMissedTable);
+        window->tabs->setCurrentWidget(window->classMissedPage);
         QCoreApplication::processEvents();
-        QTableWidget* table = window->classMissedTable;
+        QTableWidget* table = window->classMissedPage->table;
         for (int row = 0; row < table->rowCount(); ++row)
             QVERIFY(table->fontMetrics().horizontalAdvance(table->item(row, 1)->text()) < table->columnWidth(1));
         for (const int column : {0, 2, 3})

@@ -85,6 +85,13 @@ TEST(ClassNow, PupilsAtWork)
     EXPECT_EQ(pupils[2].name, "はなこ");
     EXPECT_EQ(pupils[2].marks, "○××");
     EXPECT_EQ(pupils[2].alert, Alert::GivenUpTwice);
+
+    // On the board, those who need the teacher come first, each part by name.
+    std::vector<PupilAtWork> board = pupils;
+    sortForBoard(board, kanaOrder);
+    EXPECT_EQ(board[0].name, "さくら");
+    EXPECT_EQ(board[1].name, "はなこ");
+    EXPECT_EQ(board[2].name, "たろう");
 }
 
 TEST(ClassNow, FollowingAFolderLooksOnlyAtFilesThatCanGrow)
@@ -113,14 +120,24 @@ TEST(ClassNow, FollowingAFolderLooksOnlyAtFilesThatCanGrow)
     EXPECT_TRUE(follower.look().empty());
 
     append(path("たろう_1211_1015.REC"), answerLine("4.2 X 8 = ", "33.6", true, 30, 18));
-    EXPECT_EQ(follower.look(), std::vector<std::string>{"たろう_1211_1015.REC"});
+    EXPECT_EQ(follower.look().changed, std::vector<std::string>{"たろう_1211_1015.REC"});
     EXPECT_TRUE(follower.look().empty());
     // A new file, and a change to a file that is done with, which nobody looks for.
     append(path("じろう_1212_0800.REC"), headerLine("じろう"));
     append(path("はなこ_1001_0900.REC"), menuReturnLine("09:05:00"));
-    EXPECT_EQ(follower.look(), std::vector<std::string>{"じろう_1212_0800.REC"});
+    EXPECT_EQ(follower.look().changed, std::vector<std::string>{"じろう_1212_0800.REC"});
     append(path("じろう_1212_0800.REC"), levelStartLine(2, "08:00:10"));
-    EXPECT_EQ(follower.look(), std::vector<std::string>{"じろう_1212_0800.REC"});
+    EXPECT_EQ(follower.look().changed, std::vector<std::string>{"じろう_1212_0800.REC"});
+
+    // A file renamed is gone under its old name and new under the new one; a file deleted, even
+    // one done with, is gone, and no longer looked at.
+    std::filesystem::rename(path("じろう_1212_0800.REC"), path("次郎_1212_0800.REC"));
+    std::filesystem::remove(path("はなこ_1001_0900.REC"));
+    const FolderFollower::Changes changes = follower.look();
+    EXPECT_EQ(changes.changed, std::vector<std::string>{"次郎_1212_0800.REC"});
+    EXPECT_EQ(changes.gone, (std::vector<std::string>{"じろう_1212_0800.REC", "はなこ_1001_0900.REC"}));
+    EXPECT_EQ(follower.growing().count("じろう_1212_0800.REC"), 0u);
+    EXPECT_TRUE(follower.look().empty());
 }
 
 TEST(ClassNow, DoneAndUnfinishedProblemsApart)
@@ -134,4 +151,25 @@ TEST(ClassNow, DoneAndUnfinishedProblemsApart)
     const ReadingTotals totals = readingTotals(readFolder(folder.path()).files);
     EXPECT_EQ(totals.done, 1u);
     EXPECT_EQ(totals.unfinished, 1u);
+}
+
+TEST(ClassNow, HowOftenAFollowedFolderIsLookedAt)
+{
+    // Where the system tells of changes: a rare look, changed or not.
+    EXPECT_EQ(nextLookMilliseconds(true, kLookWhereToldOfChanges, false), kLookWhereToldOfChanges);
+    EXPECT_EQ(nextLookMilliseconds(true, 0, true), kLookWhereToldOfChanges);
+    // A share: a second after a change, then twice as long each time nothing changed, up to the
+    // limit, and back to a second with the next change.
+    int wait = nextLookMilliseconds(false, 0, true);
+    EXPECT_EQ(wait, kLookAfterChange);
+    std::vector<int> waits;
+    for (int look = 0; look < 5; ++look)
+        waits.push_back(wait = nextLookMilliseconds(false, wait, false));
+    EXPECT_EQ(waits, (std::vector<int>{2000, 4000, 8000, 8000, 8000}));
+    EXPECT_EQ(nextLookMilliseconds(false, wait, true), kLookAfterChange);
+
+    for (const char* local : {"ext4", "xfs", "btrfs", "tmpfs", "overlay", "fuseblk", "vfat", "NTFS"})
+        EXPECT_TRUE(tellsOfChanges(local)) << local;
+    for (const char* remote : {"nfs", "nfs4", "cifs", "smb3", "fuse.sshfs", "9p"})
+        EXPECT_FALSE(tellsOfChanges(remote)) << remote;
 }

@@ -274,6 +274,118 @@ TEST(RecordReading, ALastLineWithoutItsEndIsWaitedFor)
     const RecordFile started = readRecordFile("たろう_1211_1015.REC", toCp932(headerLine("たろう")), kDecember15);
     EXPECT_TRUE(started.sets.empty());
     EXPECT_FALSE(started.issues.any());
+    EXPECT_TRUE(started.issues.lastLineWaiting);
+}
+
+// In a file no longer being written, a last line without its end lost it (an editor, a cut copy):
+// it is read like any other, and a part of a line counts as unreadable.
+TEST(RecordReading, ALastLineWithoutItsEndIsReadInAnOldFile)
+{
+    const std::string whole =
+        fileOf({headerLine("たろう"), levelStartLine(1, "10:15:30"), right("3.6 X 7 =", "25.2", 12, 12)});
+    const std::string last = toCp932(right("4.2 X 8 =", "33.6", 30, 18));
+    const RecordFile file = readRecordFile("たろう_1211_1015.REC", whole + last, kDecember15, LastLine::IsRead);
+    EXPECT_EQ(summary(file), "2024/12/11 10:15:30 L1 たろう: [3.6 X 7 =] 25.2 ○12 [4.2 X 8 =] 33.6 ○18\n");
+    EXPECT_FALSE(file.issues.any());
+    EXPECT_FALSE(file.issues.lastLineWaiting);
+    const RecordFile cut =
+        readRecordFile("たろう_1211_1015.REC", whole + last.substr(0, 10), kDecember15, LastLine::IsRead);
+    EXPECT_EQ(cut.issues.unknownLines, 1u);
+    EXPECT_EQ(cut.issues.firstUnreadLines[0], 4u);
+}
+
+// The drill ends its lines with CR LF; a file opened and saved by an editor may end them with LF
+// or CR alone, or mix them. Each reads the same, and a blank line holds nothing to leave out.
+TEST(RecordReading, LinesEndAtCrLfLfOrCr)
+{
+    const std::vector<std::string> lines = {headerLine("たろう"),
+                                            levelStartLine(1, "10:15:30"),
+                                            right("3.6 X 7 =", "25.2", 12, 12),
+                                            wrong("4.2 X 8 =", "3.36", 30, 17),
+                                            right("4.2 X 8 =", "33.6", 41, 28),
+                                            menuReturnLine("10:18:02")};
+    const auto joined = [&](const std::vector<std::string_view>& ends) {
+        std::string bytes;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            bytes += toCp932(lines[i]) + std::string(ends[i % ends.size()]);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF", joined({"\r\n"})},
+        {"LF", joined({"\n"})},
+        {"CR", joined({"\r"})},
+        {"mixed", joined({"\r\n", "\n", "\r"})},
+        {"blank lines between and at the end", joined({"\n\n", "\r\n\r\n"})},
+    };
+    for (const auto& c : cases) {
+        const RecordFile file = readRecordFile("たろう_1211_1015.REC", c.bytes, kDecember15);
+        EXPECT_EQ(summary(file), "2024/12/11 10:15:30 L1 たろう: [3.6 X 7 =] 25.2 ○12 [4.2 X 8 =] 3.36/33.6 △28\n")
+            << c.what;
+        EXPECT_FALSE(file.issues.any()) << c.what;
+    }
+}
+
+// A file with bytes but no line the drill writes is no record file: it is listed once, as what it
+// seems to be, and none of its lines is counted as a line left out.
+TEST(RecordReading, AFileWithNoLineOfTheDrillsIsNoRecordFile)
+{
+    const std::vector<std::string> lines = {headerLine("たろう"), levelStartLine(1, "10:15:30"),
+                                            right("3.6 X 7 =", "25.2", 12, 12)};
+    std::string inUtf8, binary;
+    for (const std::string& line : lines)
+        inUtf8 += line + "\r\n";
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 37) % 256); // NUL, CR and LF bytes among the rest
+    const struct {
+        const char* what;
+        std::string bytes;
+        LastLine lastLine;
+        FileTrouble trouble;
+    } cases[] = {
+        {"NUL bytes only, no longer written", std::string(1000, '\0'), LastLine::IsRead, FileTrouble::Binary},
+        {"NUL bytes only, still written: nothing to read yet", std::string(1000, '\0'), LastLine::Waits,
+         FileTrouble::None},
+        {"a binary file", binary, LastLine::Waits, FileTrouble::Binary},
+        {"a record saved in UTF-8", inUtf8, LastLine::Waits, FileTrouble::Utf8Text},
+        {"text of another kind", "Dear parents,\r\nthe trip is on Friday.\r\n", LastLine::Waits,
+         FileTrouble::NotRecords},
+        {"blank lines", "\r\n\r\n\n", LastLine::Waits, FileTrouble::NotRecords},
+    };
+    for (const auto& c : cases) {
+        const RecordFile file = readRecordFile("たろう_1211_1015.REC", c.bytes, kDecember15, c.lastLine);
+        EXPECT_EQ(file.issues.trouble, c.trouble) << c.what;
+        EXPECT_EQ(file.issues.unreadLines(), 0u) << c.what;
+        EXPECT_TRUE(file.sets.empty() && file.starts.empty()) << c.what;
+        if (c.trouble != FileTrouble::None) {
+            EXPECT_EQ(issuesText(file.issues), "これは記録ファイルではありません") << c.what;
+        }
+    }
+    // A record file that a crash ended in zeroed bytes keeps its lines: only the zeroed one is left out.
+    const RecordFile crashed =
+        readRecordFile("たろう_1211_1015.REC", fileOf(lines) + std::string(512, '\0'), kDecember15, LastLine::IsRead);
+    EXPECT_EQ(crashed.issues.trouble, FileTrouble::None);
+    EXPECT_EQ(crashed.issues.unknownLines, 1u);
+    EXPECT_EQ(crashed.problems.size(), 1u);
+    // The advice fits the file: once for it, and how to mend a record saved in UTF-8.
+    const RecordFile utf8 = readRecordFile("たろう_1211_1015.REC", inUtf8, kDecember15);
+    EXPECT_NE(issuesAdvice(utf8.issues).find("UTF-8"), std::string::npos);
+    EXPECT_EQ(issuesAdvice(utf8.issues).find("その行"), std::string::npos);
+}
+
+// A header line is a pupil who started, with nothing done yet perhaps.
+TEST(RecordReading, EveryStartIsKept)
+{
+    const RecordFile file =
+        read({headerLine("たろう"), headerLine("はなこ"), levelStartLine(1, "10:15:30"), menuReturnLine("10:15:40")});
+    ASSERT_EQ(file.starts.size(), 2u);
+    EXPECT_EQ(file.pupil(file.starts[0]), "たろう");
+    EXPECT_EQ(file.pupil(file.starts[1]), "はなこ");
+    EXPECT_EQ(dateText(file.starts[0].day), "2024/12/11");
+    EXPECT_EQ(timeText(file.starts[0].second), "10:15:00"); // the minute of the file's name
+    EXPECT_TRUE(file.sets.empty());
 }
 
 TEST(RecordReading, LanesAtWorkWhereTheFileEnds)

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/class_misses.h"
 #include "report/command_line.h"
 #include "report/csv_export.h"
 #include "report/figures.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -114,9 +116,61 @@ TEST_F(ReportFolder, OnlyFilesAreReadAmongEntriesNamedLikeRecords)
     ASSERT_EQ(::mkfifo((folder / "ぱいぷ_0101_0000.REC").c_str(), 0600), 0);
     std::string listed;
     for (const FolderFile& file : sample())
-        listed += file.name + (file.reading.issues.unreadable ? "(unreadable) " : " ");
+        listed += file.name + (file.reading.issues.unreadable() ? "(unreadable) " : " ");
     EXPECT_EQ(listed, "あきら_1202_1000.REC あきら_1209_1000.REC こわれた_1204_0900.REC さくら_1202_1000.REC "
                       "たけし_1203_1400.rec ぱいぷ_0101_0000.REC(unreadable) りんく_1202_1000.REC ");
+#endif
+}
+
+// Every entry that cannot be read is listed with its reason, and the rest of the folder is read:
+// a broken link, a pipe, a file this account may not read, a file of NUL bytes, a record saved in
+// UTF-8. A record saved with LF line ends is read.
+TEST_F(ReportFolder, EachEntryThatCannotBeReadIsListedAndTheRestIsRead)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "links, pipes and permissions are a POSIX case";
+#else
+    const auto write = [&](const char* name, const std::string& bytes) {
+        report_sample::writeFile(folder / name, bytes);
+    };
+    fs::create_symlink(folder / "gone.REC", folder / "link_0101_0000.REC");
+    ASSERT_EQ(::mkfifo((folder / "pipe_0101_0000.REC").c_str(), 0600), 0);
+    write("zeros_0101_0000.REC", std::string(4096, '\0'));
+    write("utf8_1202_1000.REC", headerLine("ゆう") + "\r\n" + levelStartLine(1, "10:00:10") + "\r\n");
+    std::string lf;
+    for (const std::string& line :
+         {headerLine("りえ"), levelStartLine(1, "10:00:10"), answerLine("3.6 X 7 = ", "25.2", true, 10, 10)})
+        lf += toCp932(line) + "\n";
+    write("lf_1202_1000.REC", lf);
+    const bool asRoot = ::geteuid() == 0; // may read any file
+    write("locked_1202_1000.REC", report_sample::recordBytes({headerLine("かぎ")}));
+    fs::permissions(folder / "locked_1202_1000.REC", fs::perms::none);
+
+    const FolderReading reading = readFolder(folder);
+    ASSERT_EQ(reading.status, FolderReading::Status::Read);
+    std::map<std::string, FileTrouble> troubles;
+    for (const FolderFile& file : reading.files)
+        troubles[file.name] = file.reading.issues.trouble;
+    EXPECT_EQ(troubles.at("link_0101_0000.REC"), FileTrouble::BrokenLink);
+    EXPECT_EQ(troubles.at("pipe_0101_0000.REC"), FileTrouble::NotAFile);
+    EXPECT_EQ(troubles.at("zeros_0101_0000.REC"), FileTrouble::Binary);
+    EXPECT_EQ(troubles.at("utf8_1202_1000.REC"), FileTrouble::Utf8Text);
+    EXPECT_EQ(troubles.at("lf_1202_1000.REC"), FileTrouble::None);
+    EXPECT_EQ(troubles.at("locked_1202_1000.REC"), asRoot ? FileTrouble::None : FileTrouble::NoPermission);
+    EXPECT_EQ(names(classTable(reading.files, Filter{})),
+              asRoot ? "あきら かぎ さくら たけし りえ " : "あきら さくら たけし りえ ");
+
+    // The command line reads what it can, lists the rest with its advice, and succeeds.
+    std::ostringstream out, err;
+    EXPECT_EQ(
+        runCommandLine(CommandLine{.folder = folder.string(), .csv = (root / "a.csv").string()}, root, {}, out, err),
+        0);
+    for (const char* listed :
+         {"link_0101_0000.REC: リンク先のないリンク: リンク先のファイルがありません。",
+          "pipe_0101_0000.REC: ファイルではないもの: ", "zeros_0101_0000.REC: これは記録ファイルではありません: ",
+          "utf8_1202_1000.REC: これは記録ファイルではありません: 文字コードがUTF-8で"})
+        EXPECT_NE(err.str().find(listed), std::string::npos) << listed << "\n" << err.str();
+    EXPECT_TRUE(out.str().ends_with("読めなかったファイル " + std::to_string(asRoot ? 5 : 6) + "\n")) << out.str();
 #endif
 }
 
@@ -271,6 +325,8 @@ TEST(ReportTexts, NumbersAsTheReportShowsThem)
     EXPECT_EQ(timeText(86399), "23:59:59");
     EXPECT_EQ(dateText(0), "1970/01/01");
     EXPECT_EQ(pupilTitle(""), "(名前なし)");
+    EXPECT_EQ(pupilTitle("　たなか　　ゆい　"), "たなか　　ゆい");
+    EXPECT_EQ(pupilTitle(" 　 "), "(名前なし)");
 }
 
 TEST(ReportFigures, MedianAndSorting)
@@ -350,7 +406,7 @@ TEST_F(ReportFolder, ThePageHoldsTheClassAndEveryPupil)
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
     // The class table's cells wear the colour of their share right at the first try, and on
     // paper without colour the style of their left edge.
-    EXPECT_NE(page.find("style=\"background:" + hexColour(shareBand(0.8).colour) + ";border-left-style:dotted\">10問"),
+    EXPECT_NE(page.find("style=\"background:" + hexColour(shareBand(0.8).colour) + ";border-left-style:dashed\">10問"),
               std::string::npos);
     EXPECT_NE(page.find("style=\"background:" + hexColour(shareBand(0.2).colour) + ";border-left-style:solid\">5問"),
               std::string::npos);
@@ -358,6 +414,13 @@ TEST_F(ReportFolder, ThePageHoldsTheClassAndEveryPupil)
     EXPECT_NE(page.find("<td>数字のまちがい</td>"), std::string::npos);
     EXPECT_NE(page.find("クラスのまちがいの種類"), std::string::npos);
     EXPECT_NE(page.find("(5行目)。その行はドリルが書く形ではない"), std::string::npos);
+    // The class's missed problems: listed where they come again (level 1), grouped by the shape
+    // of their answers where each came once (level 3).
+    const std::size_t classMissed = page.find("<h2>クラスでまちがいの多い問題</h2>");
+    const std::string classPart = page.substr(classMissed, page.find("<h2>あきら</h2>") - classMissed);
+    EXPECT_NE(classPart.find("<td>6.1 X 3 =</td>"), std::string::npos);
+    EXPECT_EQ(classPart.find("<td>34.5 X 678 =</td>"), std::string::npos);
+    EXPECT_NE(page.find(std::string(kRarelyRepeatText)), std::string::npos);
 }
 
 TEST_F(ReportFolder, TheCacheReadsOnlyWhatChanged)
@@ -513,9 +576,8 @@ TEST_F(ReportFolder, CommandLineWritesTheFilesAndSummary)
     EXPECT_EQ(runCommandLine(commandLine, root, root / "cache", out, err), canWriteWorkbooks() ? 0 : 1);
     EXPECT_EQ(out.str(),
               "記録ファイル 5、児童 3 人、問題 24、途中でやめた問題 1、読めなかった行 1、読めなかったファイル 1\n");
-    EXPECT_NE(err.str().find("こわれた_1204_0900.REC: 空のファイル\nたけし_1203_1400.rec: 文字化けした行 1 (5行目)\n"),
-              std::string::npos)
-        << err.str();
+    EXPECT_NE(err.str().find("こわれた_1204_0900.REC: 空のファイル: "), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("たけし_1203_1400.rec: 文字化けした行 1 (5行目): "), std::string::npos) << err.str();
     EXPECT_EQ(fs::exists(root / "report.xlsx"), canWriteWorkbooks());
     EXPECT_EQ(contents(root / "class.csv"), classTableCsv(classTable(sample(), Filter{})));
     EXPECT_TRUE(contents(root / "problems.csv").starts_with(std::string(kByteOrderMark) + "\"名前\""));

@@ -5,11 +5,15 @@
 // day a set across midnight ended.
 #include "records/cp932.h"
 #include "records/record_lines.h"
+#include "report/band_strips.h"
+#include "report/class_misses.h"
 #include "report/figures.h"
 #include "report/mistakes.h"
 #include "report/report_texts.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -255,4 +259,122 @@ TEST(UnreadLines, NumberedWithAdvice)
     EXPECT_EQ(issuesText(file.reading.issues), "読めない行 4、レベルの開始がない答え 1 (2, 3, 5行目 ほか)");
     EXPECT_NE(issuesAdvice(file.reading.issues).find("数えていません"), std::string::npos);
     EXPECT_EQ(issuesAdvice(FileIssues{}), "");
+}
+
+// Everyone who pressed Start has a row, with every level empty until something is done; with
+// levels chosen, the table shows who worked at them.
+TEST(ClassTable, EveryoneWhoStartedHasARow)
+{
+    const std::vector<FolderFile> files = {
+        fileOf("あき_1210_1000.REC", {headerLine("あき")}),
+        fileOf("いと_1210_1000.REC", {headerLine("いと"), levelStartLine(2, "10:00:10"),
+                                      answer("12.3 X 4 =", "49.2", true, 10), menuReturnLine("10:00:30")}),
+    };
+    const std::vector<PupilRow> rows = classTable(files, Filter{});
+    ASSERT_EQ(namesOf(rows), "あき いと ");
+    EXPECT_TRUE(std::all_of(rows[0].levels.begin(), rows[0].levels.end(),
+                            [](const LevelFigures& level) { return level.done == 0; }));
+    EXPECT_EQ(dateText(rows[0].lastDay), "2024/12/10");
+    EXPECT_EQ(readingTotals(files).pupils, 2u);
+
+    Filter level2;
+    level2.levels.reset().set(2);
+    EXPECT_EQ(namesOf(classTable(files, level2)), "いと ");
+    Filter later;
+    later.firstDay = rows[0].lastDay + 1;
+    EXPECT_EQ(namesOf(classTable(files, later)), "");
+}
+
+// One strip per band, the same in the window, on paper and in the workbook: the fewer right at
+// the first try, the more ink, and every mark inside the strip.
+TEST(BandStrips, TheFewerRightTheHeavierTheStrip)
+{
+    constexpr int kWidth = 8, kHeight = 77;
+    int lastInk = kWidth * kHeight + 1;
+    for (const ShareBand& band : kShareBands) {
+        int ink = 0;
+        for (const StripMark& mark : stripMarks(bandStrip(band), kWidth, kHeight)) {
+            EXPECT_TRUE(mark.x >= 0 && mark.y >= 0 && mark.width > 0 && mark.height > 0 &&
+                        mark.x + mark.width <= kWidth && mark.y + mark.height <= kHeight)
+                << band.label;
+            ink += mark.width * mark.height;
+        }
+        EXPECT_LT(ink, lastInk) << band.label;
+        lastInk = ink;
+    }
+    EXPECT_EQ(bandStrip(shareBand(0.2)), BandStrip::Solid);
+    EXPECT_EQ(bandStrip(shareBand(0.95)), BandStrip::Dotted);
+    EXPECT_EQ(stripMarks(BandStrip::Solid, kWidth, kHeight), (std::vector<StripMark>{{0, 0, kWidth, kHeight}}));
+    EXPECT_TRUE(stripMarks(BandStrip::Dashed, 0, kHeight).empty());
+}
+
+// How an answer is written, beyond the working: its decimal places, a 0 in front of the point,
+// zeros of the working dropped at the end.
+TEST(ClassMisses, TheShapeOfAnAnswer)
+{
+    const struct {
+        const char* problem;
+        std::optional<AnswerShape> shape;
+    } cases[] = {
+        {"3.6 X 7 =", AnswerShape{1, false, false}},
+        {"12.3 X 456 =", AnswerShape{1, false, false}},
+        {"1.23 X 4.5 =", AnswerShape{3, false, false}},
+        {"0.3 X 0.2 =", AnswerShape{2, true, false}},
+        {"2.5 X 0.4 =", AnswerShape{0, false, true}},
+        {"1.25 X 0.8 =", AnswerShape{0, false, true}},
+        {"0.5 X 0.3 =", AnswerShape{2, true, false}},
+        {"0.25 X 0.2 =", AnswerShape{2, true, true}},
+        {"0.2 X 5.6 ＋ 3.4 X 5.6 =", AnswerShape{2, false, false}},
+        {"どこかの問題", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(answerShape(c.problem), c.shape) << c.problem;
+}
+
+// Where each problem is missed once, the level says so and groups its misses by the shape of the
+// answers; where problems come again, the list of problems stays.
+TEST(ClassMisses, GroupedWhereProblemsRarelyRepeat)
+{
+    const auto set = [](int level, const std::vector<std::pair<std::string, std::vector<std::string>>>& problems) {
+        std::vector<std::string> lines = {levelStartLine(level, "10:00:00")};
+        long total = 0;
+        for (const auto& [problem, answers] : problems)
+            for (const std::string& typed : answers) {
+                total += 5;
+                const bool right = &typed == &answers.back() && answers.size() < 3;
+                lines.push_back(answer(problem, typed, right, total));
+            }
+        lines.push_back(menuReturnLine("10:10:00"));
+        return lines;
+    };
+    std::vector<std::string> lines = {headerLine("まき")};
+    for (const auto& part :
+         {set(1, {{"3.6 X 7 =", {"2.52", "25.2"}}, {"3.6 X 7 =", {"252", "25.2"}}, {"4.2 X 8 =", {"33.6"}}}),
+          set(4, {{"0.3 X 0.2 =", {"0.6", "0.06"}},
+                  {"2.5 X 0.4 =", {"1.0", "1"}},
+                  {"0.5 X 0.3 =", {".15", "0.15"}},
+                  {"1.23 X 4.5 =", {"5.535"}},
+                  {"1.5 X 3 =", {"4.5"}}})})
+        lines.insert(lines.end(), part.begin(), part.end());
+    const std::vector<FolderFile> files = {fileOf("まき_1210_1000.REC", lines)};
+    const auto misses = classMisses(files, Filter{});
+
+    EXPECT_TRUE(misses[1].problemsRepeat());
+    EXPECT_EQ(misses[1].all.missed, 2u);
+
+    const LevelMisses& level4 = misses[4];
+    EXPECT_FALSE(level4.problemsRepeat());
+    EXPECT_EQ(level4.all.done, 5u);
+    EXPECT_EQ(level4.all.missed, 3u);
+    const auto counted = [&](AnswerGroup group) {
+        return std::to_string(level4.of(group).missed) + "/" + std::to_string(level4.of(group).done);
+    };
+    EXPECT_EQ(counted(AnswerGroup::BelowOne), "2/2");
+    EXPECT_EQ(counted(AnswerGroup::ZerosDropped), "1/1");
+    EXPECT_EQ(counted(AnswerGroup::Whole), "1/1");
+    EXPECT_EQ(counted(AnswerGroup::OnePlace), "0/1");
+    EXPECT_EQ(counted(AnswerGroup::TwoPlaces), "2/2");
+    EXPECT_EQ(counted(AnswerGroup::ThreeOrMorePlaces), "0/1");
+    EXPECT_EQ(kindsText(level4.kinds), "小数点の位置 33%、終わりの0 33%、はじめの0がない 33%");
+    EXPECT_EQ(kindsText(MistakeCounts{}), "");
 }

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The workbook read back: an .xlsx file is a zip of XML sheets, opened here with unzip. What was
 // typed stays text ("37.50" keeps its zero), figures are numbers, dates are dates, and the header
-// rows are frozen.
+// rows are frozen where they head every row below.
 #include "records/utf8_path.h"
+#include "report/class_misses.h"
 #include "report/folder_reading.h"
 #include "report/xlsx_export.h"
 #include "report_sample.h"
@@ -44,6 +45,33 @@ std::string cellAt(const std::string& sheet, const std::string& reference)
         return sheet.substr(start, closed - start + 1);
     return sheet.substr(start, sheet.find("</c>", start) + 4 - start);
 }
+
+// The left border of a cell's style in styles.xml: the style's index s picks an xf of cellXfs,
+// whose borderId picks a border.
+std::string leftBorderOf(const std::string& styles, const std::string& cell)
+{
+    std::smatch found;
+    if (!std::regex_search(cell, found, std::regex(" s=\"(\\d+)\"")))
+        return "no style";
+    const auto nth = [](const std::string& text, const std::string& tag, std::size_t n) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i <= n && at != std::string::npos; ++i)
+            at = text.find("<" + tag + " ", at + 1);
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('>', at) - at);
+    };
+    const std::string xfs = styles.substr(styles.find("<cellXfs"));
+    std::smatch border;
+    const std::string xf = nth(xfs, "xf", std::stoul(found[1]));
+    if (!std::regex_search(xf, border, std::regex("borderId=\"(\\d+)\"")))
+        return "none";
+    const std::string borders = styles.substr(styles.find("<borders"));
+    std::size_t at = borders.find("<border");
+    for (std::size_t i = 0; i <= std::stoul(border[1]); ++i)
+        at = borders.find("<border", at + 1);
+    std::smatch left;
+    const std::string entry = borders.substr(at, borders.find("</border>", at) - at);
+    return std::regex_search(entry, left, std::regex("<left style=\"(\\w+)\"")) ? left[1].str() : "none";
+}
 #endif
 
 } // namespace
@@ -74,11 +102,11 @@ TEST(Workbook, KeepsTypedAnswersAsTextAndFiguresAsNumbers)
     for (auto it = std::sregex_iterator(workbook.begin(), workbook.end(), sheetName); it != std::sregex_iterator();
          ++it)
         sheets += (*it)[1].str() + " ";
-    EXPECT_EQ(sheets, "クラス まちがいの種類 すべての問題 あきら さくら たけし みか ");
+    EXPECT_EQ(sheets, "クラス まちがいの種類 まちがいの多い問題 すべての問題 あきら さくら たけし みか ");
 
     // Every problem: みか's row is the last. Name, answers and problem are text; the date is a
     // date (a number in a date format), level, tries and seconds are numbers.
-    const std::string problems = partOf(book, "xl/worksheets/sheet3.xml");
+    const std::string problems = partOf(book, "xl/worksheets/sheet4.xml");
     EXPECT_NE(problems.find("state=\"frozen\""), std::string::npos);
     EXPECT_NE(problems.find("<col min=\"5\" max=\"5\" width=\"26"), std::string::npos); // the problem's column
     const std::string row = "27"; // the titles, then the 25 problems of the sample before it
@@ -100,15 +128,53 @@ TEST(Workbook, KeepsTypedAnswersAsTextAndFiguresAsNumbers)
 
     // The class table: あきら's shares are numbers (80 % right at the first try at level 1).
     const std::string classSheet = partOf(book, "xl/worksheets/sheet1.xml");
-    EXPECT_NE(classSheet.find("state=\"frozen\""), std::string::npos);
-    EXPECT_EQ(cellAt(classSheet, "A2"), "<c r=\"A2\" t=\"inlineStr\"><is><t>あきら</t></is></c>");
-    EXPECT_EQ(cellAt(classSheet, "E2"), "<c r=\"E2\"><v>10</v></c>");
-    EXPECT_TRUE(std::regex_match(cellAt(classSheet, "F2"), std::regex("<c r=\"F2\" s=\"\\d+\"><v>0\\.8</v></c>")))
-        << cellAt(classSheet, "F2");
-    EXPECT_EQ(cellAt(classSheet, "D2"), "<c r=\"D2\" t=\"inlineStr\"><is><t>数字のまちがい</t></is></c>");
+    EXPECT_EQ(cellAt(classSheet, "A3"), "<c r=\"A3\" t=\"inlineStr\"><is><t>あきら</t></is></c>");
+    EXPECT_EQ(cellAt(classSheet, "E3"), "<c r=\"E3\"><v>10</v></c>");
+    EXPECT_TRUE(std::regex_match(cellAt(classSheet, "F3"), std::regex("<c r=\"F3\" s=\"\\d+\"><v>0\\.8</v></c>")))
+        << cellAt(classSheet, "F3");
+    EXPECT_EQ(cellAt(classSheet, "D3"), "<c r=\"D3\" t=\"inlineStr\"><is><t>数字のまちがい</t></is></c>");
+    // Its titles in two rows: each level whole above its own columns (shown across them), the
+    // figures' titles below; both rows and the names stay in view.
+    EXPECT_TRUE(std::regex_match(cellAt(classSheet, "E1"),
+                                 std::regex("<c r=\"E1\" s=\"\\d+\" t=\"inlineStr\"><is><t>レベル1</t></is></c>")))
+        << cellAt(classSheet, "E1");
+    EXPECT_TRUE(std::regex_match(cellAt(classSheet, "I1"), std::regex("<c r=\"I1\" s=\"\\d+\"/>")))
+        << cellAt(classSheet, "I1");
+    EXPECT_NE(cellAt(classSheet, "J1").find("<t>レベル2</t>"), std::string::npos);
+    EXPECT_NE(cellAt(classSheet, "AX1").find("<t>レベル10</t>"), std::string::npos);
+    EXPECT_NE(cellAt(classSheet, "E2").find("<t>問題数</t>"), std::string::npos);
+    EXPECT_NE(cellAt(classSheet, "J2").find("<t>問題数</t>"), std::string::npos);
+    const std::string styles = partOf(book, "xl/styles.xml");
+    EXPECT_NE(styles.find("horizontal=\"centerContinuous\""), std::string::npos);
+    // Each share right at the first try carries its band's strip as its left border: さくら's
+    // 20 % the heaviest, あきら's 80 % a dashed one; the legend above the names shows them all.
+    EXPECT_EQ(leftBorderOf(styles, cellAt(classSheet, "F3")), "mediumDashed");
+    EXPECT_EQ(leftBorderOf(styles, cellAt(classSheet, "F4")), "thick");
+    EXPECT_NE(cellAt(classSheet, "D1").find("<t>○ 50%未満</t>"), std::string::npos) << cellAt(classSheet, "D1");
+    EXPECT_EQ(leftBorderOf(styles, cellAt(classSheet, "D1")), "thick");
+    EXPECT_EQ(leftBorderOf(styles, cellAt(classSheet, "A1")), "dotted");
+    EXPECT_NE(classSheet.find("<pane xSplit=\"1\" ySplit=\"2\" topLeftCell=\"B3\" activePane=\"bottomRight\" "
+                              "state=\"frozen\"/>"),
+              std::string::npos)
+        << classSheet.substr(0, 1200);
+
+    // Frozen titles only where they stand over every row below: not over a pupil's sheet of three
+    // tables, nor over what the kinds of mistakes mean.
+    EXPECT_EQ(partOf(book, "xl/worksheets/sheet5.xml").find("<pane"), std::string::npos);
+    EXPECT_EQ(partOf(book, "xl/worksheets/sheet2.xml").find("<pane"), std::string::npos);
+
+    // The problems the class missed: listed at level 1, where they come again; at level 3, where
+    // each came once, grouped by the shape of their answers.
+    const std::string missed = partOf(book, "xl/worksheets/sheet3.xml");
+    EXPECT_NE(missed.find("<t>6.1 X 3 =</t>"), std::string::npos);
+    EXPECT_EQ(missed.find("<t>34.5 X 678 =</t>"), std::string::npos);
+    EXPECT_NE(missed.find("<t>" + std::string(kRarelyRepeatText) + "</t>"), std::string::npos);
+    EXPECT_NE(missed.find("<t>" + std::string(answerGroupTitle(AnswerGroup::ZerosDropped)) + "</t>"),
+              std::string::npos);
+    EXPECT_EQ(missed.find("<pane"), std::string::npos);
 
     // みか's own sheet names the kind of her mistake.
-    EXPECT_NE(partOf(book, "xl/worksheets/sheet7.xml").find("<t>終わりの0</t>"), std::string::npos);
+    EXPECT_NE(partOf(book, "xl/worksheets/sheet8.xml").find("<t>終わりの0</t>"), std::string::npos);
 #endif
 }
 
