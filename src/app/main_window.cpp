@@ -20,9 +20,7 @@
 MainWindow::MainWindow(Platform& platform) : QWidget(nullptr), platform_(platform)
 {
     setObjectName(QStringLiteral("mainWindow"));
-    // A fixed frame with the close box only: no minimise, no maximise, no resizing.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setFixedFrame(*this);
     setWindowTitle(mainWindowCaption());
     setWindowIcon(QIcon(QStringLiteral(":/art/icon.png")));
     QPalette palette = this->palette();

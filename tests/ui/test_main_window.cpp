@@ -284,6 +284,8 @@ void TestMainWindow::windowFrameSizeAndCaption()
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
+    // Without it Windows gives the frame an edge to resize it by.
+    QVERIFY(flags & Qt::MSWindowsFixedSizeDialogHint);
 
     // The blanks push the maker's line to the right-hand end of the title bar.
     const QString blanks =
