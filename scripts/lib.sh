@@ -101,10 +101,12 @@ windows_libs_prefix() {
 }
 
 # What the Windows programs' installer and their run under Wine need beyond the cross-compiler:
-# wixl for the MSI; Qt's Japanese texts (the same files on every system); an X screen, since
-# Wine draws through X even for Qt's offscreen windows; xdotool and ImageMagick to play and see
-# the installed drill.
-windows_package_packages=(wixl msitools qt6-translations-l10n xvfb xauth xdotool x11-utils imagemagick bc)
+# wixl for the MSI; Qt's Japanese texts (the same files on every system); xmllint for the Group
+# Policy template; osslsigncode (and openssl, for the test's certificate) to sign; an X screen,
+# since Wine draws through X even for Qt's offscreen windows; xdotool, xprop and ImageMagick to
+# play and see the installed drill.
+windows_package_packages=(wixl msitools qt6-translations-l10n libxml2-utils osslsigncode openssl xvfb xauth xdotool
+                          x11-utils imagemagick bc)
 
 # Configures (once) and builds a Windows build folder against the Qt for Windows given, with
 # the tests, which ctest runs under Wine: windows_build_in DIR QT_PREFIX [cmake options...]. The programs load the compiler's runtime

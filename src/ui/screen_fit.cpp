@@ -81,6 +81,12 @@ void chooseLayoutScale(const ScaleSetting& setting)
     setLayoutScale(fitOn(QGuiApplication::primaryScreen(), FrameMargins{}).scale);
 }
 
+void setFixedFrame(QWidget& window)
+{
+    window.setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
 void fitToScreen(QWidget& window)
 {
     for (QObject* child : window.children()) {
