@@ -3,13 +3,13 @@
 #include "drill_timings.h"
 
 #include "answer/judge.h"
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "platform/platform.h"
 #include "problems/generator.h"
 #include "records/cp932.h"
-#include "records/form2.h"
 #include "records/record_file.h"
 #include "records/record_lines.h"
+#include "records_viewer/records_viewer.h"
 #include "ui/screen_fit.h"
 #include "ui_support.h"
 
@@ -70,7 +70,7 @@ std::unique_ptr<DrillFixture> shownDrill(bool copies)
     if (copies) {
         writeFile(drill->folder() / "RECDRV.DAT", DrillFixture::standardRecdrv(drill->folder(), true));
         drill->form.reset();
-        drill->form = std::make_unique<Form1>(*drill->platform);
+        drill->form = std::make_unique<MainWindow>(*drill->platform);
     }
     drill->form->show();
     if (!QTest::qWaitForWindowExposed(drill->form.get()))
@@ -79,11 +79,11 @@ std::unique_ptr<DrillFixture> shownDrill(bool copies)
 }
 
 // Starts a lane under a name and opens level 1, as a pupil's clicks would.
-void startLane(Form1& form, int Index, const QString& name)
+void startLane(MainWindow& form, int lane, const QString& name)
 {
-    form.Text2[Index]->setText(name);
-    form.Command19_Click(Index);
-    form.Command1_Click(Index);
+    form.lanes[lane].nameBox->setText(name);
+    form.startPressed(lane);
+    form.levelPressed(lane, 1);
 }
 
 // The exact answer of a problem as a right pupil types it: its digits with the point where its
@@ -103,18 +103,17 @@ QString rightAnswer(float stored, int level)
     return QString::fromStdString((exact.negative ? "-" : "") + text);
 }
 
-void measureNextProblem(Table& table, Form1& form, const std::string& figure)
+void measureNextProblem(Table& table, MainWindow& form, const std::string& figure)
 {
-    Module1& module1 = form.module1;
+    Lane& lane = form.laneStates[0];
     startLane(form, 0, QStringLiteral("たろう"));
     Samples samples;
     // Sets of ten problems, each set at the next level.
     for (int run = 0; run < kRuns; ++run) {
-        module1.CurrentLane = 1;
-        module1.LaneLevel[1] = std::int16_t(1 + run / 10 % 10);
+        lane.level = 1 + run / 10 % 10;
         if (run % 10 == 0)
-            module1.slot(1, counterSlot()) = 0;
-        samples.add(clickSeconds([&] { module1.NextProblem(); }));
+            lane.problems.clear();
+        samples.add(clickSeconds([&] { form.showNextProblem(0); }));
     }
     addHandler(table, figure, samples);
 }
@@ -140,40 +139,38 @@ void measureGenerator(Table& table)
 
 // The check of a right answer: judge, answer line (and copy line) with fsync, mark, next problem.
 // The set never ends, so every check makes a new problem.
-void measureCheck(Table& table, Form1& form, ScriptedPlatform& platform, const std::string& figure)
+void measureCheck(Table& table, MainWindow& form, ScriptedPlatform& platform, const std::string& figure)
 {
-    Module1& module1 = form.module1;
+    Lane& lane = form.laneStates[1];
     startLane(form, 1, QStringLiteral("はなこ"));
-    module1.LaneQuota[2] = std::numeric_limits<std::int16_t>::max();
-    const int firstProblem = int(module1.slot(2, counterSlot()));
+    lane.quota = std::numeric_limits<int>::max();
+    const int firstProblem = lane.problemNumber();
     const int pausesBefore = platform.pauses;
     Samples samples;
     for (int run = 0; run < kRuns; ++run) {
         // Every ten checks the lane moves to the next level, and its problem is made afresh at
         // that level, outside the measured time: a problem is judged at its own level.
         if (run % 10 == 0) {
-            module1.LaneLevel[2] = std::int16_t(1 + run / 10 % 10);
-            module1.CurrentLane = 2;
-            module1.slot(2, counterSlot()) -= 1;
-            module1.NextProblem();
+            lane.level = 1 + run / 10 % 10;
+            lane.problems.pop_back();
+            form.showNextProblem(1);
         }
-        const int n = int(module1.slot(2, counterSlot()));
-        form.Text1[1]->setText(rightAnswer(module1.slot(2, answerSlot(n)), module1.LaneLevel[2]));
-        samples.add(clickSeconds([&] { form.Command5_Click(1); }));
+        form.lanes[1].answerBox->setText(rightAnswer(lane.problems.back().generatedAnswer, lane.level));
+        samples.add(clickSeconds([&] { form.checkPressed(1); }));
     }
-    if (int(module1.slot(2, counterSlot())) != firstProblem + kRuns || platform.pauses == pausesBefore)
+    if (lane.problemNumber() != firstProblem + kRuns || platform.pauses == pausesBefore)
         table.addMissing(figure, "not measured: the answers were not all judged right", kHandlerGoalText);
     else
         addHandler(table, figure, samples);
 }
 
 // Start, again and again in one lane: every press adds a header line to the same file.
-void measureStart(Table& table, Form1& form, ScriptedPlatform& platform, const std::string& figure)
+void measureStart(Table& table, MainWindow& form, ScriptedPlatform& platform, const std::string& figure)
 {
-    form.Text2[2]->setText(QStringLiteral("じろう"));
+    form.lanes[2].nameBox->setText(QStringLiteral("じろう"));
     Samples samples;
     for (int run = 0; run < kRuns; ++run)
-        samples.add(clickSeconds([&] { form.Command19_Click(2); }));
+        samples.add(clickSeconds([&] { form.startPressed(2); }));
     if (!platform.messages.isEmpty())
         table.addMissing(figure, "not measured: Start could not write its file", kHandlerGoalText);
     else
@@ -211,22 +208,22 @@ void writeLargeRecordFile(const std::filesystem::path& file, std::uintmax_t size
 // Choosing a 10 MiB record file in the viewer's list: read, decode, show from its first line.
 void measureViewer(Table& table, const std::filesystem::path& folder)
 {
-    const std::string figure = "viewer: File1_Click on a 10 MiB record file";
+    const std::string figure = "viewer: fileChosen on a 10 MiB record file";
     const std::string name = "LARGE_1211_1000.REC";
     writeLargeRecordFile(folder / name, kLargeRecordFile);
 
-    Form2 viewer;
+    RecordsViewer viewer;
     viewer.show();
     if (!QTest::qWaitForWindowExposed(&viewer))
         std::fprintf(stderr, "bench: the viewer was not exposed; paint times may be missing\n");
     viewer.setFolder(folder.string() + "/", folder, {name});
-    viewer.File1->setCurrentRow(0); // chooses it, which reads it once
+    viewer.fileList->setCurrentRow(0); // chooses it, which reads it once
     QCoreApplication::processEvents();
 
     Samples samples;
     for (int run = 0; run < kViewerRuns; ++run)
-        samples.add(clickSeconds([&] { viewer.File1_Click(); }));
-    if (viewer.Text1->document()->blockCount() < 1000)
+        samples.add(clickSeconds([&] { viewer.fileChosen(); }));
+    if (viewer.textView->document()->blockCount() < 1000)
         table.addMissing(figure, "not measured: the file did not show", kViewerGoalText);
     else
         table.add(figure, samples, Unit::Seconds, kViewerGoalText, samples.median() < kViewerGoal);
@@ -266,10 +263,11 @@ void measureDrill(Table& table)
     table.section("Handlers (offscreen, scripted platform, pause returns at once; records on this disk)");
     {
         auto drill = shownDrill(false);
-        measureNextProblem(table, *drill->form, "NextProblem + its drawing and refresh (levels 1–10)");
+        measureNextProblem(table, *drill->form,
+                           "next problem (showNextProblem) + its drawing and refresh (levels 1–10)");
         measureGenerator(table);
-        measureCheck(table, *drill->form, *drill->platform, "check, right answer (Command5_Click), no copy folder");
-        measureStart(table, *drill->form, *drill->platform, "Start (Command19_Click), no copy folder");
+        measureCheck(table, *drill->form, *drill->platform, "check, right answer (checkPressed), no copy folder");
+        measureStart(table, *drill->form, *drill->platform, "Start (startPressed), no copy folder");
         measureRecordLine(table, drill->recordsFolder());
     }
     {
@@ -281,7 +279,7 @@ void measureDrill(Table& table)
         // The window twice the layout's size, as a teacher's --scale=2 shows it.
         chooseLayoutScale(ScaleSetting{2.0});
         auto drill = shownDrill(false);
-        measureNextProblem(table, *drill->form, "NextProblem at scale 2");
+        measureNextProblem(table, *drill->form, "next problem (showNextProblem) at scale 2");
         drill.reset();
         chooseLayoutScale(ScaleSetting{});
     }

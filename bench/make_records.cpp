@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "make_records.h"
 
-#include "platform/random.h"
 #include "problems/generator.h"
+#include "problems/random.h"
 #include "records/cp932.h"
 #include "records/record_lines.h"
 #include "records/utf8_path.h"

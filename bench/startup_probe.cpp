@@ -3,7 +3,7 @@
 // The drill's start-up exactly as its main does it, ended once the window shows painted. Takes
 // the drill's own options (--scale).
 #include "app/command_line.h"
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "app/scale_setting.h"
 #include "first_paint.h"
 #include "platform/platform.h"
@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
     const DrillCommandLine commandLine = parseDrillCommandLine(QApplication::arguments());
     chooseLayoutScale(
         teachersScaleSetting(commandLine.scale, loadSettings(platform.programFolder(), platform.installedPlaces())));
-    Form1 form(platform);
+    MainWindow form(platform);
     platform.setDialogParent(&form);
     FirstPaintReporter reporter(form);
     form.show();

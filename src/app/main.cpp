@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "app/scale_setting.h"
 #include "platform/console.h"
 #include "platform/platform.h"
@@ -56,8 +56,8 @@ int main(int argc, char* argv[])
     QtPlatform platform;
     chooseLayoutScale(
         teachersScaleSetting(commandLine.scale, loadSettings(platform.programFolder(), platform.installedPlaces())));
-    Form1 form(platform);
-    platform.setDialogParent(&form);
-    form.show();
+    MainWindow window(platform);
+    platform.setDialogParent(&window);
+    window.show();
     return app.exec();
 }

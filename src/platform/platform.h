@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "lane/clock.h"
 #include "platform/beeper.h"
-#include "platform/random.h"
+#include "problems/random.h"
 #include "records/config_places.h"
 
 #include <QString>
@@ -18,15 +19,8 @@ class QWidget;
 // Everything the drill needs from outside itself: the clock, chance, message boxes,
 // the beep, the pause after a mark, the program's folder and the end of the program.
 // The drill reaches these only through this interface, so tests can script all of it.
-class Platform {
+class Platform : public Clock {
 public:
-    virtual ~Platform() = default;
-
-    // The clock.
-    virtual std::string timeText() = 0;        // time of day, "hh:mm:ss" on a 24-hour clock
-    virtual std::string dateText() = 0;        // "yyyy/mm/dd"
-    virtual double secondsSinceMidnight() = 0; // with its fraction
-
     // Chance: one generator for the whole run, seeded once at start-up.
     virtual void randomize(std::uint32_t seed) = 0;
     virtual RandomSource& random() = 0;

@@ -3,10 +3,13 @@
 #pragma once
 
 // The facts of the drill that its windows, its record files and the teacher's report all rest
-// on: the levels, the tries a problem allows, and the marks a problem ends with.
+// on: the lanes, the levels, the tries a problem allows, and the marks a problem ends with.
 
 #include <cstdint>
 #include <string_view>
+
+// The lanes of the window, one per pupil, numbered 0 to 2 from the top.
+inline constexpr int kLaneCount = 3;
 
 // The levels, 1 to 10.
 inline constexpr int kLowestLevel = 1, kHighestLevel = 10;
@@ -15,8 +18,7 @@ inline constexpr int kLevelCount = kHighestLevel - kLowestLevel + 1;
 // A problem allows this many tries; a wrong answer at the last one gives it up.
 inline constexpr int kTriesPerProblem = 3;
 
-// How a problem ended, by the mark the drill shows for it in the problem's header. The value is
-// what the problem's mark slot holds.
+// How a problem ended, by the mark the drill shows for it in the problem's header.
 enum class Mark : std::uint8_t {
     Unfinished = 0, // no mark: still on screen, or left before it was done
     RightFirst = 1, // ○ right at the first try

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/random.h"
 #include "problems/drill_facts.h"
+#include "problems/random.h"
 
 #include <span>
 #include <string>

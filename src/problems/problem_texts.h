@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "problems/problem_table.h"
+#include "problems/drill_facts.h"
 
 #include <string>
 #include <string_view>

@@ -4,7 +4,6 @@
 // a set with its result panels, the menu and quit buttons, a record medium that goes away
 // in the middle of a set, and input that arrives during the pause after a mark.
 
-#include "answer/keypad.h"
 #include "records/cp932.h"
 #include "records/record_paths.h"
 #include "ui_support.h"
@@ -89,17 +88,17 @@ private slots:
 void TestAnswering::everyDigitKeyWritesItsOwnLane()
 {
     DrillFixture drill;
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     QStringList boxes(3);
-    for (int index = 0; index < int(form.Command6.size()); ++index) {
-        const int i = index / 10;
-        const int digit = i == 0 ? index : (i == 1 ? 19 : 29) - index;
-        boxes[i] += QString::number(digit);
-        form.Command6[index]->click();
-        for (int box = 0; box < 3; ++box)
-            QCOMPARE(form.Text1[box]->text(), boxes[box]);
+    for (int i = 0; i < kLaneCount; ++i) {
+        for (int digit = 9; digit >= 0; --digit) {
+            boxes[i] += QString::number(digit);
+            form.lanes[i].digitKeys[digit]->click();
+            for (int box = 0; box < 3; ++box)
+                QCOMPARE(form.lanes[box].answerBox->text(), boxes[box]);
+        }
     }
-    QCOMPARE(boxes, (QStringList{"0123456789", "9876543210", "9876543210"}));
+    QCOMPARE(boxes, (QStringList{"9876543210", "9876543210", "9876543210"}));
 }
 
 void TestAnswering::pointAndEraseKeys_data()
@@ -127,13 +126,13 @@ void TestAnswering::pointAndEraseKeys()
     DrillFixture drill;
     Pupil pupil = pupilOf(drill, i);
     for (int other = 0; other < 3; ++other)
-        drill.form->Text1[other]->setText(QStringLiteral("4"));
-    pupil.form.Text1[i]->clear();
+        drill.form->lanes[other].answerBox->setText(QStringLiteral("4"));
+    pupil.form.lanes[i].answerBox->clear();
     pupil.type(keys);
     QCOMPARE(pupil.answerText(), shown);
     for (int other = 0; other < 3; ++other)
         if (other != i)
-            QCOMPARE(drill.form->Text1[other]->text(), QStringLiteral("4"));
+            QCOMPARE(drill.form->lanes[other].answerBox->text(), QStringLiteral("4"));
 }
 
 // A click in the answer box also paints it pink, the colour of a waiting answer.
@@ -142,11 +141,11 @@ void TestAnswering::digitLandsAtTheEndWhereverTheCursorIs()
     DrillFixture drill;
     Pupil pupil = pupilOf(drill, 0);
     pupil.start(QStringLiteral("たろう"));
-    drill.form->Command1[0]->click();
+    drill.form->lanes[0].levelButton(1)->click();
     drill.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(drill.form.get()));
 
-    QLineEdit& box = *drill.form->Text1[0];
+    QLineEdit& box = *drill.form->lanes[0].answerBox;
     QPalette white = box.palette();
     white.setColor(QPalette::Base, Qt::white);
     box.setPalette(white);
@@ -162,15 +161,15 @@ void TestAnswering::digitLandsAtTheEndWhereverTheCursorIs()
 void TestAnswering::nameBoardClickFocusesTheNameBox()
 {
     DrillFixture drill;
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.Text2[0]->setFocus();
-    QTRY_VERIFY(form.Text2[0]->hasFocus());
+    form.lanes[0].nameBox->setFocus();
+    QTRY_VERIFY(form.lanes[0].nameBox->hasFocus());
 
     // A point of lane 2's name panel that no control of the panel covers.
-    QWidget* board = form.Picture8[1]->client();
+    QWidget* board = form.lanes[1].namePanel->client();
     std::optional<QPoint> bare;
     for (int y = 2; y < board->height() && !bare; y += 4)
         for (int x = 2; x < board->width() && !bare; x += 4)
@@ -178,7 +177,7 @@ void TestAnswering::nameBoardClickFocusesTheNameBox()
                 bare = QPoint(x, y);
     QVERIFY(bare);
     QTest::mouseClick(board, Qt::LeftButton, {}, *bare);
-    QTRY_VERIFY(form.Text2[1]->hasFocus());
+    QTRY_VERIFY(form.lanes[1].nameBox->hasFocus());
 }
 
 void TestAnswering::rightAtTheFirstTry()
@@ -186,10 +185,10 @@ void TestAnswering::rightAtTheFirstTry()
     DrillFixture drill;
     Pupil pupil = pupilOf(drill, 1);
     pupil.start(QStringLiteral("たろう"));
-    drill.form->Command1[1]->click();
+    drill.form->lanes[1].levelButton(1)->click();
     const QString problem = pupil.problemText();
     QVERIFY2(problem.endsWith(QStringLiteral(" = ")), qPrintable(problem));
-    pupil.expected() = 25.2f;
+    pupil.setExpected(25.2f);
 
     drill.platform->advance(12);
     pupil.check(QStringLiteral("25.2"));
@@ -197,8 +196,8 @@ void TestAnswering::rightAtTheFirstTry()
     QCOMPARE(pupil.lines(),
              (QStringList{QStringLiteral("ミルテカ 'たろう'"), QStringLiteral("レベル01,'スタート','10:00:00'"),
                           expectedAnswerLine(problem, "25.2", true, 12, 12)}));
-    QCOMPARE(pupil.markOf(1), float(Mark::RightFirst));
-    QCOMPARE(pupil.triesOf(1), 1.0f);
+    QCOMPARE(pupil.markOf(1), Mark::RightFirst);
+    QCOMPARE(pupil.triesOf(1), 1);
     QCOMPARE(pupil.problem(), 2);
     QCOMPARE(drill.platform->beeps, 1);
     QCOMPARE(drill.platform->pauses, 2);
@@ -218,21 +217,21 @@ void TestAnswering::wrongWrongRight()
     DrillFixture drill;
     Pupil pupil = pupilOf(drill, 2);
     pupil.start(QStringLiteral("はなこ"));
-    drill.form->Command1[2]->click();
+    drill.form->lanes[2].levelButton(1)->click();
     const QString problem = pupil.problemText();
-    pupil.expected() = 25.2f;
+    pupil.setExpected(25.2f);
 
     drill.platform->advance(3);
     pupil.check(QStringLiteral("252"));
     QCOMPARE(pupil.answerText(), QString());
     QCOMPARE(pupil.problem(), 1);
-    QCOMPARE(drill.form->module1.LaneMisses[3], 1);
+    QCOMPARE(drill.form->laneStates[2].misses, 1);
 
     drill.platform->advance(4); // the pause took two seconds: now 10:00:09
     pupil.check(QStringLiteral("25.20"));
     QCOMPARE(pupil.answerText(), QString());
     QCOMPARE(pupil.problem(), 1);
-    QCOMPARE(pupil.markOf(1), float(Mark::Unfinished));
+    QCOMPARE(pupil.markOf(1), Mark::Unfinished);
 
     drill.platform->advance(2);
     pupil.check(QStringLiteral("25.2"));
@@ -241,9 +240,9 @@ void TestAnswering::wrongWrongRight()
     QCOMPARE(lines.mid(2), (QStringList{expectedAnswerLine(problem, "252", false, 3, 3),
                                         expectedAnswerLine(problem, "25.20", false, 9, 9),
                                         expectedAnswerLine(problem, "25.2", true, 13, 13)}));
-    QCOMPARE(pupil.markOf(1), float(Mark::RightLater));
-    QCOMPARE(pupil.triesOf(1), 3.0f);
-    QCOMPARE(drill.form->module1.LaneMisses[3], 1);
+    QCOMPARE(pupil.markOf(1), Mark::RightLater);
+    QCOMPARE(pupil.triesOf(1), 3);
+    QCOMPARE(drill.form->laneStates[2].misses, 1);
     QCOMPARE(pupil.problem(), 2);
     QCOMPARE(drill.platform->beeps, 3);
 }
@@ -253,20 +252,20 @@ void TestAnswering::emptyAnswerChangesNothing()
     DrillFixture drill;
     Pupil pupil = pupilOf(drill, 0);
     pupil.start(QStringLiteral("たろう"));
-    drill.form->Command1[0]->click();
+    drill.form->lanes[0].levelButton(1)->click();
     const std::string before = readFile(pupil.recordFile());
 
     pupil.check(QString());
     QCOMPARE(drill.platform->messages, QStringList{Messages::kEmptyAnswer});
     QCOMPARE(readFile(pupil.recordFile()), before);
-    QCOMPARE(pupil.triesOf(1), 0.0f);
+    QCOMPARE(pupil.triesOf(1), 0);
     QCOMPARE(pupil.problem(), 1);
     QCOMPARE(drill.platform->beeps, 0);
     QCOMPARE(drill.platform->pauses, 0);
 
     // The next answer is still the first try.
     pupil.check(pupil.rightText());
-    QCOMPARE(pupil.markOf(1), float(Mark::RightFirst));
+    QCOMPARE(pupil.markOf(1), Mark::RightFirst);
 }
 
 // Each problem of the script is the tries made on it: W a wrong answer, R the right one.
@@ -291,10 +290,10 @@ void TestAnswering::wholeSet()
     QFETCH(QString, script);
     QFETCH(QString, caption);
     DrillFixture drill;
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     Pupil pupil = pupilOf(drill, 1);
     pupil.start(QStringLiteral("じろう"));
-    form.Command1[1]->click();
+    form.lanes[1].levelButton(1)->click();
 
     QStringList expected{QStringLiteral("ミルテカ 'じろう'"), QStringLiteral("レベル01,'スタート','10:00:00'")};
     const double levelStart = drill.platform->now();
@@ -316,67 +315,66 @@ void TestAnswering::wholeSet()
         }
         shown = drill.platform->now();
         const Mark mark = tries == "R" ? Mark::RightFirst : tries.endsWith(u'R') ? Mark::RightLater : Mark::GivenUp;
-        QCOMPARE(pupil.markOf(n), float(mark));
+        QCOMPARE(pupil.markOf(n), mark);
     }
     expected << expectedMenuLine(clockText(*drill.platform));
 
     QCOMPARE(pupil.lines(), expected);
     QVERIFY(drill.platform->questions.isEmpty());
-    QCOMPARE(form.module1.AutoMenu, 0);
-    QCOMPARE(form.module1.LaneMisses[2], missed);
-    QVERIFY(!form.Picture5[1]->isHidden());
+    QCOMPARE(form.laneStates[1].misses, missed);
+    QVERIFY(!form.lanes[1].levelMenu->isHidden());
     if (caption.isEmpty()) {
-        QVERIFY(!form.Picture9[1]->isHidden());
-        QVERIFY(form.Picture7[1]->isHidden());
-        form.Command10[1]->click();
-        QVERIFY(form.Picture9[1]->isHidden());
+        QVERIFY(!form.lanes[1].perfectPanel->isHidden());
+        QVERIFY(form.lanes[1].finishedPanel->isHidden());
+        form.lanes[1].perfectMenuButton->click();
+        QVERIFY(form.lanes[1].perfectPanel->isHidden());
     } else {
-        QVERIFY(!form.Picture7[1]->isHidden());
-        QVERIFY(form.Picture9[1]->isHidden());
-        QCOMPARE(form.Label2[1]->text(), caption);
-        form.Command2[1]->click();
-        QVERIFY(form.Picture7[1]->isHidden());
-        QCOMPARE(form.module1.LaneMisses[2], 0);
+        QVERIFY(!form.lanes[1].finishedPanel->isHidden());
+        QVERIFY(form.lanes[1].perfectPanel->isHidden());
+        QCOMPARE(form.lanes[1].resultCount->text(), caption);
+        form.lanes[1].finishedMenuButton->click();
+        QVERIFY(form.lanes[1].finishedPanel->isHidden());
+        QCOMPARE(form.laneStates[1].misses, 0);
     }
-    QVERIFY(!form.Picture5[1]->isHidden());
+    QVERIFY(!form.lanes[1].levelMenu->isHidden());
     QCOMPARE(pupil.lines(), expected);
 }
 
 void TestAnswering::levelStartForgetsMissesOfASetLeftEarly()
 {
     DrillFixture drill;
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     Pupil pupil = pupilOf(drill, 0);
     pupil.start(QStringLiteral("たろう"));
-    form.Command1[0]->click();
+    form.lanes[0].levelButton(1)->click();
     pupil.check(pupil.wrongText());
-    QCOMPARE(form.module1.LaneMisses[1], 1);
-    form.Command18[0]->click(); // Yes
-    QVERIFY(!form.Picture5[0]->isHidden());
+    QCOMPARE(form.laneStates[0].misses, 1);
+    form.lanes[0].menuButton->click(); // Yes
+    QVERIFY(!form.lanes[0].levelMenu->isHidden());
 
-    form.Command4[0]->click();
+    form.lanes[0].levelButton(3)->click();
     for (int n = 1; n <= 5; ++n)
         pupil.check(pupil.rightText());
-    QVERIFY(!form.Picture9[0]->isHidden());
-    QVERIFY(form.Picture7[0]->isHidden());
+    QVERIFY(!form.lanes[0].perfectPanel->isHidden());
+    QVERIFY(form.lanes[0].finishedPanel->isHidden());
 }
 
 void TestAnswering::menuNoLeavesTheLaneAlone()
 {
     DrillFixture drill;
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     Pupil pupil = pupilOf(drill, 1);
     pupil.start(QStringLiteral("たろう"));
-    form.Command1[1]->click();
+    form.lanes[1].levelButton(1)->click();
     pupil.type(QStringLiteral("3"));
     const std::string before = readFile(pupil.recordFile());
     const QString problem = pupil.problemText();
 
     drill.platform->answerNext(false);
-    form.Command18[1]->click();
+    form.lanes[1].menuButton->click();
     QCOMPARE(drill.platform->questions, QStringList{Messages::kMenuQuestion});
     QCOMPARE(readFile(pupil.recordFile()), before);
-    QVERIFY(form.Picture5[1]->isHidden());
+    QVERIFY(form.lanes[1].levelMenu->isHidden());
     QCOMPARE(pupil.problem(), 1);
     QCOMPARE(pupil.problemText(), problem);
     QCOMPARE(pupil.answerText(), QStringLiteral("3"));
@@ -386,41 +384,41 @@ void TestAnswering::menuYesFromLevel7()
 {
     DrillFixture drill;
     configureCopies(drill);
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     Pupil pupil = pupilOf(drill, 2);
     pupil.start(QStringLiteral("たろう"));
-    form.Command14[2]->click();
-    QCOMPARE(form.module1.LaneLevel[3], 7);
+    form.lanes[2].levelButton(7)->click();
+    QCOMPARE(form.laneStates[2].level, 7);
     drill.platform->setClock(10, 5, 7);
 
-    form.Command18[2]->click();
+    form.lanes[2].menuButton->click();
     QCOMPARE(drill.platform->questions, QStringList{Messages::kMenuQuestion});
     QCOMPARE(pupil.lines(),
              (QStringList{QStringLiteral("ミルテカ 'たろう'"), QStringLiteral("レベル07,'スタート','10:00:00'"),
                           expectedMenuLine(QStringLiteral("10:05:07"))}));
     QCOMPARE(linesOf(pupil.copyFile()), pupil.lines());
-    QVERIFY(!form.Picture5[2]->isHidden());
+    QVERIFY(!form.lanes[2].levelMenu->isHidden());
 }
 
 void TestAnswering::quitAsksAndWritesNothing()
 {
     DrillFixture drill;
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     Pupil first = pupilOf(drill, 0);
     Pupil second = pupilOf(drill, 1);
     first.start(QStringLiteral("たろう"));
     second.start(QStringLiteral("はなこ"));
-    form.Command1[0]->click();
-    form.Command3[1]->click();
+    form.lanes[0].levelButton(1)->click();
+    form.lanes[1].levelButton(2)->click();
     const std::string firstBefore = readFile(first.recordFile());
     const std::string secondBefore = readFile(second.recordFile());
 
     drill.platform->answerNext(false);
-    form.Command8[0]->click();
+    form.quitButton->click();
     QCOMPARE(drill.platform->questions, QStringList{Messages::kQuitQuestion});
     QCOMPARE(drill.platform->quits, 0);
 
-    form.Command8[0]->click();
+    form.quitButton->click();
     QCOMPARE(drill.platform->questions, (QStringList{Messages::kQuitQuestion, Messages::kQuitQuestion}));
     QCOMPARE(drill.platform->quits, 1);
     QCOMPARE(readFile(first.recordFile()), firstBefore);
@@ -433,10 +431,10 @@ void TestAnswering::recordFolderGoneMidSet()
 {
     DrillFixture drill;
     CountingPlatform counting(*drill.platform);
-    Form1 form(counting);
+    MainWindow form(counting);
     Pupil pupil{form, *drill.platform, drill.folder(), 0};
     pupil.start(QStringLiteral("たろう"));
-    form.Command1[0]->click();
+    form.lanes[0].levelButton(1)->click();
     pupil.check(pupil.rightText()); // a first check, so the mark's drawing has set itself up
     const int pausesBefore = drill.platform->pauses;
 
@@ -451,7 +449,7 @@ void TestAnswering::recordFolderGoneMidSet()
     QVERIFY(drill.platform->messages.isEmpty());
     QCOMPARE(openDescriptors(), descriptors);
     QVERIFY(!std::filesystem::exists(drill.recordsFolder()));
-    QCOMPARE(pupil.triesOf(2), 0.0f);
+    QCOMPARE(pupil.triesOf(2), 0);
     QCOMPARE(pupil.problem(), 2);
     QCOMPARE(drill.platform->pauses, pausesBefore);
     QCOMPARE(pupil.answerText(), answer);
@@ -459,11 +457,11 @@ void TestAnswering::recordFolderGoneMidSet()
     // The medium is back: the same answer goes through as the first try.
     std::filesystem::create_directories(drill.recordsFolder());
     const QString problem = pupil.problemText();
-    form.Command5[0]->click();
+    form.lanes[0].checkButton->click();
     QCOMPARE(pupil.lines().size(), 1);
     QVERIFY2(pupil.lines().first().startsWith(QStringLiteral("'%1','%2',○,").arg(problem, answer)),
              qPrintable(pupil.lines().first()));
-    QCOMPARE(pupil.markOf(2), float(Mark::RightFirst));
+    QCOMPARE(pupil.markOf(2), Mark::RightFirst);
     QCOMPARE(pupil.problem(), 3);
 }
 
@@ -474,10 +472,10 @@ void TestAnswering::copyFolderGoneMidSet()
 {
     DrillFixture drill;
     configureCopies(drill);
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     Pupil pupil = pupilOf(drill, 1);
     pupil.start(QStringLiteral("たろう"));
-    form.Command1[1]->click();
+    form.lanes[1].levelButton(1)->click();
     pupil.check(pupil.rightText());
     const QStringList before = pupil.lines();
     QCOMPARE(before.size(), 3);
@@ -491,7 +489,7 @@ void TestAnswering::copyFolderGoneMidSet()
     pupil.check(answer);
 
     QCOMPARE(pupil.lines(), before);
-    QCOMPARE(pupil.triesOf(2), 0.0f);
+    QCOMPARE(pupil.triesOf(2), 0);
     QCOMPARE(pupil.problem(), 2);
     QCOMPARE(pupil.answerText(), answer);
     QCOMPARE(openDescriptors(), descriptors);
@@ -499,23 +497,23 @@ void TestAnswering::copyFolderGoneMidSet()
     QVERIFY(!std::filesystem::exists(drill.copiesFolder()));
 
     std::filesystem::rename(drill.folder() / "copies.away", drill.copiesFolder());
-    form.Command5[1]->click();
+    form.lanes[1].checkButton->click();
     const QStringList lines = pupil.lines();
     QCOMPARE(lines, before + QStringList{expectedAnswerLine(problem, answer, true, 6, 4)});
     QCOMPARE(linesOf(pupil.copyFile()), lines);
-    QCOMPARE(pupil.markOf(2), float(Mark::RightFirst));
+    QCOMPARE(pupil.markOf(2), Mark::RightFirst);
 }
 
 void TestAnswering::inputDuringThePauseWaitsForIt()
 {
     DrillFixture drill;
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     Pupil first = pupilOf(drill, 0);
     Pupil second = pupilOf(drill, 1);
     first.start(QStringLiteral("たろう"));
     second.start(QStringLiteral("はなこ"));
-    form.Command1[0]->click();
-    form.Command1[1]->click();
+    form.lanes[0].levelButton(1)->click();
+    form.lanes[1].levelButton(1)->click();
     const QString answer = first.rightText();
 
     // Both pupils press keys while the mark shows; at the pause's last moment none has shown.
@@ -524,9 +522,9 @@ void TestAnswering::inputDuringThePauseWaitsForIt()
         auto press = [](QPushButton* key) {
             QMetaObject::invokeMethod(key, &QPushButton::click, Qt::QueuedConnection);
         };
-        press(form.Command6[digitKeyIndex(1, 7)]);
-        press(form.Command6[digitKeyIndex(0, 5)]);
-        press(form.Command6[digitKeyIndex(1, 3)]);
+        press(form.lanes[1].digitKeys[7]);
+        press(form.lanes[0].digitKeys[5]);
+        press(form.lanes[1].digitKeys[3]);
         drill.platform->duringPause = [&] { duringPause = {first.answerText(), second.answerText()}; };
     };
     first.check(answer);

@@ -5,7 +5,7 @@
 // table says what is written and what is shown; none may crash, hang or lose a line.
 
 #include "records/cp932.h"
-#include "records/form2.h"
+#include "records_viewer/records_viewer.h"
 #include "ui_support.h"
 
 #include <QClipboard>
@@ -101,19 +101,19 @@ void TestBadInput::names()
     QFETCH(QString, fileName);
     QFETCH(QString, header);
     DrillFixture f(kRecdrv);
-    Form1& form = *f.form;
+    MainWindow& form = *f.form;
     const auto before = entriesUnder(f.folder());
 
-    form.Text2[0]->setText(name);
-    QCOMPARE(form.Text2[0]->text(), name);
-    form.Command19_Click(0);
+    form.lanes[0].nameBox->setText(name);
+    QCOMPARE(form.lanes[0].nameBox->text(), name);
+    form.startPressed(0);
     QVERIFY(f.platform->messages.isEmpty());
     if (fileName.isEmpty()) {
-        QVERIFY(!form.Picture8[0]->isHidden());
+        QVERIFY(!form.lanes[0].namePanel->isHidden());
         QCOMPARE(entriesUnder(f.folder()), before);
         return;
     }
-    QVERIFY(form.Picture8[0]->isHidden());
+    QVERIFY(form.lanes[0].namePanel->isHidden());
 
     const QString copyName = fileName.chopped(kStartStamp.size()) + QStringLiteral(".dat");
     QStringList expected = before;
@@ -124,7 +124,7 @@ void TestBadInput::names()
     QCOMPARE(decoded(readFile(record)), header + QStringLiteral("\r\n"));
     QCOMPARE(readFile(f.copiesFolder() / pathOf(copyName)), readFile(record));
 
-    form.Command1_Click(0);
+    form.levelPressed(0, 1);
     QVERIFY(f.platform->messages.isEmpty());
     QCOMPARE(decoded(readFile(record)), header + QStringLiteral("\r\nレベル01,'スタート','10:00:00'\r\n"));
 }
@@ -165,19 +165,19 @@ void TestBadInput::typedAnswers()
     QFETCH(QString, field);
     QFETCH(QString, mark);
     DrillFixture f(kRecdrv);
-    Form1& form = *f.form;
-    form.Text2[0]->setText(QStringLiteral("TARO"));
-    form.Command19_Click(0);
-    form.Command1_Click(0);
-    form.module1.slot(1, answerSlot(1)) = kExpected;
+    MainWindow& form = *f.form;
+    form.lanes[0].nameBox->setText(QStringLiteral("TARO"));
+    form.startPressed(0);
+    form.levelPressed(0, 1);
+    pupilOf(f, 0).setExpected(kExpected);
     const fs::path record = f.recordsFolder() / ("TARO" + kStartStamp.toStdString());
     const fs::path copy = f.copiesFolder() / "TARO.dat";
     const std::string before = readFile(record);
     QCOMPARE(readFile(copy), before);
-    const QString problem = QString::fromStdString(form.module1.LaneProblemText[1]);
+    const QString problem = QString::fromStdString(form.laneStates[0].problems.back().text);
 
-    paste(form.Text1[0], typed);
-    form.Command5_Click(0);
+    paste(form.lanes[0].answerBox, typed);
+    form.checkPressed(0);
 
     const std::string after = readFile(record);
     QCOMPARE(after.substr(0, before.size()), before);
@@ -185,7 +185,7 @@ void TestBadInput::typedAnswers()
     if (mark.isEmpty()) {
         QCOMPARE(f.platform->messages, QStringList{Messages::kEmptyAnswer});
         QCOMPARE(after, before);
-        QCOMPARE(form.module1.slot(1, triesSlot(1)), 0.0f);
+        QCOMPARE(form.laneStates[0].problems.at(0).tries, 0);
         return;
     }
     QVERIFY(f.platform->messages.isEmpty());
@@ -194,9 +194,9 @@ void TestBadInput::typedAnswers()
                          QStringLiteral(",0,0'\r\n");
     QCOMPARE(decoded(after.substr(before.size())), line);
     // A right answer brings problem 2; a wrong one leaves problem 1 with an empty box.
-    QCOMPARE(form.module1.slot(1, counterSlot()), mark == QStringLiteral("○") ? 2.0f : 1.0f);
+    QCOMPARE(form.laneStates[0].problemNumber(), mark == QStringLiteral("○") ? 2 : 1);
     if (mark == QStringLiteral("×"))
-        QVERIFY(form.Text1[0]->text().isEmpty());
+        QVERIFY(form.lanes[0].answerBox->text().isEmpty());
 }
 
 void TestBadInput::recdrv_data()
@@ -243,24 +243,24 @@ void TestBadInput::recdrv()
     else
         writeFile(f.folder() / "RECDRV.DAT", recdrv.toStdString());
     writeFile(f.folder() / "records.txt", "not a folder");
-    f.form = std::make_unique<Form1>(*f.platform);
-    Form1& form = *f.form;
-    QCOMPARE(QString::fromStdString(form.module1.RecordDrive), recordDrive);
-    QCOMPARE(QString::fromStdString(form.module1.CopyFolder), copyFolder);
+    f.form = std::make_unique<MainWindow>(*f.platform);
+    MainWindow& form = *f.form;
+    QCOMPARE(QString::fromStdString(form.folders.record), recordDrive);
+    QCOMPARE(QString::fromStdString(form.folders.copy), copyFolder);
     QVERIFY(f.platform->messages.isEmpty());
 
     const auto before = entriesUnder(f.folder());
-    form.Text2[0]->setText(QStringLiteral("TARO"));
-    form.Command19_Click(0);
+    form.lanes[0].nameBox->setText(QStringLiteral("TARO"));
+    form.startPressed(0);
     if (recordFile.isEmpty()) {
         QCOMPARE(f.platform->messages, QStringList{Messages::kFloppy});
-        QVERIFY(!form.Picture8[0]->isHidden());
+        QVERIFY(!form.lanes[0].namePanel->isHidden());
         QCOMPARE(entriesUnder(f.folder()), before);
         QCOMPARE(readFile(f.folder() / "records.txt"), std::string("not a folder"));
         return;
     }
     QVERIFY(f.platform->messages.isEmpty());
-    QVERIFY(form.Picture8[0]->isHidden());
+    QVERIFY(form.lanes[0].namePanel->isHidden());
     QCOMPARE(decoded(readFile(f.folder() / pathOf(recordFile))), QStringLiteral("ミルテカ 'TARO'\r\n"));
 }
 
@@ -287,10 +287,10 @@ void TestBadInput::viewerShowsUnreadableBytes()
     const fs::path file = f.recordsFolder() / "BINARY_1211_1000.REC";
     writeFile(file, bytes.toStdString());
 
-    Form2 viewer;
-    viewer.Text1->setPlainText(QStringLiteral("before"));
+    RecordsViewer viewer;
+    viewer.textView->setPlainText(QStringLiteral("before"));
     viewer.showFile(file);
-    QCOMPARE(viewer.Text1->toPlainText(), shown);
+    QCOMPARE(viewer.textView->toPlainText(), shown);
 }
 
 // A 100 MB record file: the viewer shows its first lines, whole, and stays usable.
@@ -309,7 +309,7 @@ void TestBadInput::viewerShowsAHugeFileInPart()
     }
     QVERIFY(fs::file_size(file) >= 100u << 20);
 
-    Form2 viewer;
+    RecordsViewer viewer;
     viewer.show();
     QElapsedTimer clock;
     clock.start();
@@ -318,7 +318,7 @@ void TestBadInput::viewerShowsAHugeFileInPart()
     qInfo("a %llu MB file showed in %lld ms", static_cast<unsigned long long>(fs::file_size(file) >> 20),
           static_cast<long long>(clock.elapsed()));
 
-    const QString text = viewer.Text1->toPlainText();
+    const QString text = viewer.textView->toPlainText();
     QVERIFY(text.endsWith(QLatin1Char('\n')));
     const QStringList lines = text.chopped(1).split(QLatin1Char('\n'));
     QVERIFY(lines.size() > 1000);
@@ -334,18 +334,18 @@ void TestBadInput::viewerFileGoneBeforeTheClick()
     DrillFixture f(kRecdrv);
     writeFile(f.recordsFolder() / "A_1211_1000.REC", "first\r\n");
     writeFile(f.recordsFolder() / "B_1211_1000.REC", "second\r\n");
-    Form2 viewer;
+    RecordsViewer viewer;
     viewer.setFolder("records/", f.folder(), {"A_1211_1000.REC", "B_1211_1000.REC"});
-    viewer.File1->setCurrentRow(0);
-    QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("first\n"));
+    viewer.fileList->setCurrentRow(0);
+    QCOMPARE(viewer.textView->toPlainText(), QStringLiteral("first\n"));
 
     fs::remove(f.recordsFolder() / "B_1211_1000.REC");
-    viewer.File1->setCurrentRow(1);
-    QCOMPARE(viewer.Text1->toPlainText(), QString());
+    viewer.fileList->setCurrentRow(1);
+    QCOMPARE(viewer.textView->toPlainText(), QString());
 
     fs::rename(f.recordsFolder(), f.folder() / "pulled");
-    viewer.File1->setCurrentRow(0);
-    QCOMPARE(viewer.Text1->toPlainText(), QString());
+    viewer.fileList->setCurrentRow(0);
+    QCOMPARE(viewer.textView->toPlainText(), QString());
     QVERIFY(!fs::exists(f.recordsFolder()));
 }
 

@@ -190,20 +190,20 @@ protected:
 struct SoundDrill {
     SoundDrill()
     {
-        form = std::make_unique<Form1>(platform);
-        form->Text2[0]->setText(QStringLiteral("たろう"));
-        form->Command19[0]->click();
-        form->Command1[0]->click();
+        form = std::make_unique<MainWindow>(platform);
+        form->lanes[0].nameBox->setText(QStringLiteral("たろう"));
+        form->lanes[0].startButton->click();
+        form->lanes[0].levelButton(1)->click();
     }
     void check()
     {
-        form->Text1[0]->setText(QStringLiteral("1"));
-        form->Command5[0]->click();
+        form->lanes[0].answerBox->setText(QStringLiteral("1"));
+        form->lanes[0].checkButton->click();
     }
 
     DrillFixture drill;
     SoundPlatform platform{*drill.platform};
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 bool havePulseAudio()

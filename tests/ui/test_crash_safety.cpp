@@ -20,9 +20,8 @@
 // reported written and every line lost, cut in half or written twice.
 
 #include "answer/judge.h"
-#include "answer/keypad.h"
+#include "lane/lane_writer.h"
 #include "records/cp932.h"
-#include "records/lane_records.h"
 #include "ui_support.h"
 
 #include <QApplication>
@@ -136,15 +135,11 @@ int linesNotKept(const std::vector<std::string>& known, const std::vector<std::s
 // at the end of this file, which stands in front of the C library's for the whole program.
 std::atomic<long> fileWrites{0};
 
-using Handler = void (Form1::*)(int);
-const Handler kLevelButtons[] = {&Form1::Command1_Click,  &Form1::Command3_Click,  &Form1::Command4_Click,
-                                 &Form1::Command9_Click,  &Form1::Command12_Click, &Form1::Command13_Click,
-                                 &Form1::Command14_Click, &Form1::Command15_Click, &Form1::Command16_Click,
-                                 &Form1::Command17_Click};
+using Handler = void (MainWindow::*)(int);
 
 class Session {
 public:
-    Session(Form1& form, ScriptedPlatform& platform, fs::path folder, quint32 seed)
+    Session(MainWindow& form, ScriptedPlatform& platform, fs::path folder, quint32 seed)
         : form_(form), platform_(platform), folder_(std::move(folder)), random_(seed)
     {
     }
@@ -160,13 +155,13 @@ public:
     {
         platform_.advance(double(random_() % 16));
         const int index = int(random_() % 3);
-        if (!form_.Picture8[index]->isHidden())
+        if (!form_.lanes[index].namePanel->isHidden())
             start(index, kOwnName);
-        else if (!form_.Picture9[index]->isHidden())
-            leaveResult("Command10", index, &Form1::Command10_Click);
-        else if (!form_.Picture7[index]->isHidden())
-            leaveResult("Command2", index, &Form1::Command2_Click);
-        else if (!form_.Picture5[index]->isHidden())
+        else if (!form_.lanes[index].perfectPanel->isHidden())
+            leaveResult("perfectMenuButton", index, &MainWindow::perfectMenuPressed);
+        else if (!form_.lanes[index].finishedPanel->isHidden())
+            leaveResult("finishedMenuButton", index, &MainWindow::finishedMenuPressed);
+        else if (!form_.lanes[index].levelMenu->isHidden())
             pressLevel(index);
         else if (random_() % 8 == 0)
             returnToMenu(index);
@@ -177,16 +172,16 @@ public:
 private:
     void start(int index, const QString& name)
     {
-        form_.Text2[index]->setText(name);
-        form_.Option1[index]->setChecked(true); // sets of five end often
-        run("Command19", index, [&] { form_.Command19_Click(index); });
-        if (form_.Picture8[index]->isHidden()) {
+        form_.lanes[index].nameBox->setText(name);
+        form_.lanes[index].quotaOptions[0]->setChecked(true); // sets of five end often
+        run("startButton", index, [&] { form_.startPressed(index); });
+        if (form_.lanes[index].namePanel->isHidden()) {
             // The record file gets a header line; the copy file starts again with one.
             expected_[recordFile(index)] = 1;
             expected_[copyFile(index)] = 1;
             snapshot_.erase(copyFile(index));
         }
-        report("Command19");
+        report("startButton");
     }
 
     // The result panels' menu buttons write nothing.
@@ -199,8 +194,8 @@ private:
     void pressLevel(int index)
     {
         const int level = int(random_() % 10);
-        run("level button", index, [&] { (form_.*kLevelButtons[level])(index); });
-        if (form_.Picture5[index]->isHidden())
+        run("level button", index, [&] { form_.levelPressed(index, level + 1); });
+        if (form_.lanes[index].levelMenu->isHidden())
             expectOnBoth(index, 1);
         report("level button");
     }
@@ -209,35 +204,37 @@ private:
     {
         const bool yes = random_() % 4 != 0;
         platform_.answerNext(yes);
-        run("Command18", index, [&] { form_.Command18_Click(index); });
-        if (!form_.Picture5[index]->isHidden())
+        run("menuButton", index, [&] { form_.menuPressed(index); });
+        if (!form_.lanes[index].levelMenu->isHidden())
             expectOnBoth(index, 1);
-        report("Command18");
+        report("menuButton");
     }
 
     void answer(int index)
     {
         const int lane = index + 1;
-        const int n = int(form_.module1.slot(lane, counterSlot()));
-        std::string text = pupilText(form_.module1.slot(lane, answerSlot(n))).toStdString();
+        const int n = int(form_.laneStates[lane - 1].problemNumber());
+        std::string text = pupilText(form_.laneStates[lane - 1].problems.at(n - 1).generatedAnswer).toStdString();
         if (text.empty() || random_() % 3 == 0)
             text = std::to_string(random_() % 100);
-        form_.Command7_Click(index);
+        form_.erasePressed(index);
         for (const char c : text) {
             if (c == '.')
-                form_.Command11_Click(index);
+                form_.pointPressed(index);
             else
-                form_.Command6_Click(digitKeyIndex(index, c - '0'));
+                form_.digitPressed(index, c - '0');
         }
         const int beeps = platform_.beeps;
-        const bool resultShown = !form_.Picture9[index]->isHidden() || !form_.Picture7[index]->isHidden();
-        run("Command5", index, [&] { form_.Command5_Click(index); });
+        const bool resultShown =
+            !form_.lanes[index].perfectPanel->isHidden() || !form_.lanes[index].finishedPanel->isHidden();
+        run("checkButton", index, [&] { form_.checkPressed(index); });
         // A mark means an answer line; a result panel that came up means a menu-return line too.
         int lines = platform_.beeps - beeps;
-        if (!resultShown && (!form_.Picture9[index]->isHidden() || !form_.Picture7[index]->isHidden()))
+        if (!resultShown &&
+            (!form_.lanes[index].perfectPanel->isHidden() || !form_.lanes[index].finishedPanel->isHidden()))
             ++lines;
         expectOnBoth(index, lines);
-        report("Command5");
+        report("checkButton");
     }
 
     template <typename Act> void run(const char* handler, int index, Act act)
@@ -254,11 +251,11 @@ private:
 
     std::string relative(const std::string& fileText)
     {
-        const auto file = LaneRecords::locate(fileText, platform_.programFolder());
+        const auto file = locateRecordFile(fileText, platform_.programFolder());
         return file ? file->lexically_relative(folder_).generic_string() : fileText;
     }
-    std::string recordFile(int index) { return relative(form_.module1.LaneRecordFile[index + 1]); }
-    std::string copyFile(int index) { return relative(form_.module1.LaneCopyFile[index + 1]); }
+    std::string recordFile(int index) { return relative(form_.laneStates[index].files.record); }
+    std::string copyFile(int index) { return relative(form_.laneStates[index].files.copy); }
 
     void expectOnBoth(int index, int lines)
     {
@@ -306,7 +303,7 @@ private:
         expected_.clear();
     }
 
-    Form1& form_;
+    MainWindow& form_;
     ScriptedPlatform& platform_;
     fs::path folder_;
     std::mt19937 random_;
@@ -331,7 +328,7 @@ int playSession(int argc, char** argv)
     writeFile(folder / "RECDRV.DAT", DrillFixture::standardRecdrv(folder, true));
     ScriptedPlatform platform(folder);
     platform.setClock(10, 0, 0);
-    Form1 form(platform);
+    MainWindow form(platform);
 
     Session session(form, platform, folder, quint32(std::stoul(argv[3])));
     session.setUp();

@@ -4,7 +4,6 @@
 // window at scale 1 shows, enlarged or reduced; a click lands on the key drawn under it; and the
 // problem display keeps measuring and placing in layout units.
 
-#include "answer/keypad.h"
 #include "ui/scale.h"
 #include "ui/screen_fit.h"
 #include "ui_support.h"
@@ -48,20 +47,20 @@ constexpr QPoint kSurfaceOrigin{10, 4};
 constexpr int bandTop(int lane) { return (lane - 1) * 220; }
 
 // Each lane: a name, Start and level 1, so that the lane shows a problem and its keypad.
-void startEveryLane(Form1& form)
+void startEveryLane(MainWindow& form)
 {
     const QString names[] = {QStringLiteral("たろう"), QStringLiteral("はなこ"), QStringLiteral("じろう")};
     for (int i = 0; i < 3; ++i) {
-        form.Text2[i]->setText(names[i]);
-        form.Command19[i]->click();
-        form.Command1[i]->click();
+        form.lanes[i].nameBox->setText(names[i]);
+        form.lanes[i].startButton->click();
+        form.lanes[i].levelButton(1)->click();
     }
 }
 
-QString expressionOf(const Form1& form, int lane)
+QString expressionOf(const MainWindow& form, int lane)
 {
     // The lane's problem text is the expression followed by one blank.
-    return QString::fromStdString(form.module1.LaneProblemText[lane]).chopped(1);
+    return QString::fromStdString(form.laneStates[lane - 1].problems.back().text).chopped(1);
 }
 
 // The window as it shows, and the boxes of its texts in layout units: every caption that lies
@@ -71,7 +70,7 @@ struct Shown {
     std::vector<QRect> textBoxes;
 };
 
-Shown showWindow(Form1& form)
+Shown showWindow(MainWindow& form)
 {
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
@@ -88,11 +87,11 @@ Shown showWindow(Form1& form)
     return shown;
 }
 
-void addProblemLines(Shown& shown, Form1& form)
+void addProblemLines(Shown& shown, MainWindow& form)
 {
     for (int lane = 1; lane <= 3; ++lane) {
         const QPoint band = kSurfaceOrigin + QPoint(0, bandTop(lane));
-        const int width = form.Picture1->textWidth(expressionOf(form, lane));
+        const int width = form.surface->textWidth(expressionOf(form, lane));
         shown.textBoxes.push_back(QRect(band + QPoint(30, 75), QSize(700, 34)));  // header
         shown.textBoxes.push_back(QRect(band + QPoint(80, 120), QSize(600, 34))); // prompt
         shown.textBoxes.push_back(QRect(band + QPoint(150, 160), QSize(width + 6, 34)));
@@ -249,7 +248,7 @@ void TestFit::clicksLandOnTheKeyDrawnThere()
     QFETCH(double, scale);
     AtScale setting(scale);
     DrillFixture drill;
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     startEveryLane(form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -259,12 +258,12 @@ void TestFit::clicksLandOnTheKeyDrawnThere()
         for (int position = 0; position <= 10; ++position) {
             QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, onScreen(keyCentre(i, position), scale));
             typed += position < 10 ? QString::number(position) : QStringLiteral(".");
-            QCOMPARE(form.Text1[i]->text(), typed);
+            QCOMPARE(form.lanes[i].answerBox->text(), typed);
         }
         // The erase key, 65 wide after the point key.
         QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
                           onScreen(kSurfaceOrigin + QPoint(44 + 2 + 396 + 32, 200 + 220 * i + 2 + 18), scale));
-        QVERIFY(form.Text1[i]->text().isEmpty());
+        QVERIFY(form.lanes[i].answerBox->text().isEmpty());
     }
 }
 
@@ -275,18 +274,18 @@ void TestFit::answerBoxInLayoutUnits()
     QFETCH(double, scale);
     AtScale setting(scale);
     DrillFixture drill;
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     startEveryLane(form);
 
-    const QImage surface = form.Picture1->image();
+    const QImage surface = form.surface->image();
     for (int lane = 1; lane <= 3; ++lane) {
         const QString expression = expressionOf(form, lane);
         int width = 0;
         for (const QChar ch : expression)
             width += ch.unicode() < 0x80 ? 16 : 32; // half an em for ASCII, at 32 layout pixels
-        QCOMPARE(form.Picture1->textWidth(expression), width);
+        QCOMPARE(form.surface->textWidth(expression), width);
 
-        const QLineEdit& box = *form.Text1[lane - 1];
+        const QLineEdit& box = *form.lanes[lane - 1].answerBox;
         const int boxWidth[] = {188, 192, 180};
         QCOMPARE(box.geometry(), onScreen(QRect(150 + width + 10, bandTop(lane) + 155, boxWidth[lane - 1], 44), scale));
 
@@ -312,7 +311,7 @@ void TestFit::markShowsDuringThePause()
     QFETCH(double, scale);
     AtScale setting(scale);
     DrillFixture drill;
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     startEveryLane(form);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -323,14 +322,14 @@ void TestFit::markShowsDuringThePause()
             screen = form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
     const int lane = 2;
-    for (const QChar key : pupilText(form.module1.slot(lane, answerSlot(1)))) {
+    for (const QChar key : pupilText(form.laneStates[lane - 1].problems.at(0).generatedAnswer)) {
         if (key == u'.')
-            form.Command11[lane - 1]->click();
+            form.lanes[lane - 1].pointKey->click();
         else
-            form.Command6[digitKeyIndex(lane - 1, key.digitValue())]->click();
+            form.lanes[lane - 1].digitKeys[key.digitValue()]->click();
     }
-    form.Command5[lane - 1]->click();
-    QCOMPARE(form.module1.slot(lane, counterSlot()), 2.0f);
+    form.lanes[lane - 1].checkButton->click();
+    QCOMPARE(form.laneStates[lane - 1].problemNumber(), 2);
 
     // The mark's square beside the expression: (110, 160) from the lane's band top, 26 wide.
     const QRect mark = onScreen(QRect(kSurfaceOrigin + QPoint(110, bandTop(lane) + 160), QSize(26, 26)), scale);

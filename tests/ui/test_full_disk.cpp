@@ -12,7 +12,6 @@
 // fills with a filler file; the pulled medium is a record folder moved away and back.
 
 #include "answer/judge.h"
-#include "answer/keypad.h"
 #include "records/cp932.h"
 #include "records/record_lines.h"
 #include "records/utf8_path.h"
@@ -120,24 +119,22 @@ fs::path onlyRecordFile(const fs::path& folder)
     return files.size() == 1 ? files.front() : fs::path();
 }
 
-std::string rightAnswer(Form1& form, int index)
+std::string rightAnswer(MainWindow& form, int lane)
 {
-    const int lane = index + 1;
-    const float expected = form.module1.slot(lane, answerSlot(int(form.module1.slot(lane, counterSlot()))));
-    return pupilText(expected).toStdString();
+    return pupilText(form.laneStates[lane].problems.back().generatedAnswer).toStdString();
 }
 
 // Types an answer on the lane's keypad, after erasing what was there.
-void typeAnswer(Form1& form, int index, const std::string& text)
+void typeAnswer(MainWindow& form, int index, const std::string& text)
 {
     pressKeys(form, index, QStringLiteral("E") + QString::fromStdString(text));
 }
 
 std::string fileLine(const std::string& utf8Line) { return toCp932(utf8Line) + "\r\n"; }
 
-bool atLevelMenu(Form1& form, int index)
+bool atLevelMenu(MainWindow& form, int index)
 {
-    return !form.Picture5[index]->isHidden() && form.Picture8[index]->isHidden();
+    return !form.lanes[index].levelMenu->isHidden() && form.lanes[index].namePanel->isHidden();
 }
 
 // Counts the openings of one file while it is watched. Closings are watched too, because the
@@ -195,17 +192,17 @@ void TestFullDisk::startOnAFullMedium()
     SmallMedium medium(f.folder() / "medium");
     if (!medium.mounted())
         QSKIP(qPrintable(medium.error()));
-    Form1& form = *f.form;
+    MainWindow& form = *f.form;
 
     medium.fill();
     pressStart(form, 0, QStringLiteral("TARO"));
     QCOMPARE(f.platform->messages, QStringList{Messages::kFloppy});
-    QVERIFY(!form.Picture8[0]->isHidden());
-    QCOMPARE(form.module1.LaneQuota[1], 0);
+    QVERIFY(!form.lanes[0].namePanel->isHidden());
+    QCOMPARE(form.laneStates[0].quota, 0);
     QVERIFY(recordFilesIn(f.folder() / "medium").empty());
 
     medium.free();
-    form.Command19_Click(0);
+    form.startPressed(0);
     QCOMPARE(f.platform->messages.size(), 1);
     QVERIFY(atLevelMenu(form, 0));
     const fs::path record = onlyRecordFile(f.folder() / "medium");
@@ -239,7 +236,7 @@ void TestFullDisk::levelStartOnAFullMedium()
     SmallMedium medium(f.folder() / "medium");
     if (!medium.mounted())
         QSKIP(qPrintable(medium.error()));
-    Form1& form = *f.form;
+    MainWindow& form = *f.form;
 
     const QString name = nameLeavingLittleRoom(0);
     pressStart(form, 0, name);
@@ -252,19 +249,19 @@ void TestFullDisk::levelStartOnAFullMedium()
     QCOMPARE(written.size() % pageSize(), pageSize() - kRoomLeft);
 
     medium.fill();
-    form.Command4_Click(0);
-    form.Command4_Click(0);
+    form.levelPressed(0, 3);
+    form.levelPressed(0, 3);
     QCOMPARE(f.platform->messages, QStringList({Messages::kFloppy, Messages::kFloppy}));
     QVERIFY(atLevelMenu(form, 0));
-    QVERIFY(form.Picture6[0]->isHidden());
+    QVERIFY(form.lanes[0].keypad->isHidden());
     QCOMPARE(readFile(record), written);
     QCOMPARE(readFile(copy), written);
 
     medium.free();
-    form.Command4_Click(0);
+    form.levelPressed(0, 3);
     QCOMPARE(f.platform->messages.size(), 2);
-    QVERIFY(form.Picture5[0]->isHidden());
-    QVERIFY(!form.Picture6[0]->isHidden());
+    QVERIFY(form.lanes[0].levelMenu->isHidden());
+    QVERIFY(!form.lanes[0].keypad->isHidden());
     const std::string withStart = written + fileLine(levelStartLine(3, "10:00:00"));
     QCOMPARE(readFile(record), withStart);
     QCOMPARE(readFile(copy), withStart);
@@ -280,12 +277,12 @@ void TestFullDisk::checkAndMenuReturnOnAFullMedium()
     SmallMedium medium(f.folder() / "medium");
     if (!medium.mounted())
         QSKIP(qPrintable(medium.error()));
-    Form1& form = *f.form;
+    MainWindow& form = *f.form;
 
     const QString name = nameLeavingLittleRoom(lineBytes(levelStartLine(1, "10:00:00")));
     pressStart(form, 0, name);
-    form.Command1_Click(0);
-    QVERIFY(!form.Picture6[0]->isHidden());
+    form.levelPressed(0, 1);
+    QVERIFY(!form.lanes[0].keypad->isHidden());
     const fs::path record = onlyRecordFile(f.folder() / "medium");
     const fs::path copy = f.copiesFolder() / pathFromUtf8(fileNamePart(name.toStdString()) + ".dat");
     const std::string written = readFile(record);
@@ -297,30 +294,30 @@ void TestFullDisk::checkAndMenuReturnOnAFullMedium()
     typeAnswer(form, 0, answer);
     {
         OpenCounter opens(record);
-        form.Command5_Click(0);
+        form.checkPressed(0);
         QCOMPARE(opens.count(), 10);
     }
     QVERIFY(f.platform->messages.isEmpty());
     QCOMPARE(f.platform->beeps, 0);
-    QCOMPARE(form.Text1[0]->text(), QString::fromStdString(answer));
-    QCOMPARE(form.module1.slot(1, counterSlot()), 1.0f);
+    QCOMPARE(form.lanes[0].answerBox->text(), QString::fromStdString(answer));
+    QCOMPARE(form.laneStates[0].problemNumber(), 1);
     QCOMPARE(readFile(record), written);
     QCOMPARE(readFile(copy), written);
 
-    form.Command18_Click(0);
+    form.menuPressed(0);
     QCOMPARE(f.platform->questions.size(), 1);
     QVERIFY(f.platform->messages.isEmpty());
-    QVERIFY(form.Picture5[0]->isHidden());
+    QVERIFY(form.lanes[0].levelMenu->isHidden());
     QCOMPARE(readFile(record), written);
     QCOMPARE(readFile(copy), written);
 
     medium.free();
-    form.Command5_Click(0);
+    form.checkPressed(0);
     QCOMPARE(f.platform->beeps, 1);
-    QCOMPARE(form.module1.slot(1, counterSlot()), 2.0f);
+    QCOMPARE(form.laneStates[0].problemNumber(), 2);
     // The one answer of the problem, right, is its first try: the presses that could write
     // nothing count no try.
-    QCOMPARE(form.module1.slot(1, markSlot(1)), float(Mark::RightFirst));
+    QCOMPARE(form.laneStates[0].problems.at(0).mark, Mark::RightFirst);
     const std::string withAnswer = readFile(record);
     QVERIFY(withAnswer.size() > written.size());
     QCOMPARE(withAnswer.substr(0, written.size()), written);
@@ -329,8 +326,8 @@ void TestFullDisk::checkAndMenuReturnOnAFullMedium()
     QCOMPARE(answerLineBytes.find("\r\n"), answerLineBytes.size() - 2);
     QCOMPARE(readFile(copy), withAnswer);
 
-    form.Command18_Click(0);
-    QVERIFY(!form.Picture5[0]->isHidden());
+    form.menuPressed(0);
+    QVERIFY(!form.lanes[0].levelMenu->isHidden());
     const std::string withMenu = withAnswer + toCp932(menuReturnLine(f.platform->timeText())) + "\r\n";
     QCOMPARE(readFile(record), withMenu);
     QCOMPARE(readFile(copy), withMenu);
@@ -343,16 +340,16 @@ void TestFullDisk::checkAndMenuReturnOnAFullMedium()
 void TestFullDisk::recordFolderPulledMidSet()
 {
     DrillFixture f(kDiskRecdrv);
-    Form1& form = *f.form;
+    MainWindow& form = *f.form;
     ScriptedPlatform& platform = *f.platform;
     const fs::path away = f.folder() / "records.away";
 
     pressStart(form, 0, QStringLiteral("TARO"));
-    form.Command1_Click(0);
+    form.levelPressed(0, 1);
     typeAnswer(form, 0, rightAnswer(form, 0));
-    form.Command5_Click(0);
+    form.checkPressed(0);
     pressStart(form, 1, QStringLiteral("JIRO"));
-    form.Text2[2]->setText(QStringLiteral("SABURO"));
+    form.lanes[2].nameBox->setText(QStringLiteral("SABURO"));
     QCOMPARE(platform.beeps, 1);
     const fs::path taro = f.recordsFolder() / "TARO_1211_1000.REC";
     const fs::path jiro = f.recordsFolder() / "JIRO_1211_1000.REC";
@@ -364,18 +361,18 @@ void TestFullDisk::recordFolderPulledMidSet()
     platform.advance(5);
     const std::string answer = rightAnswer(form, 0);
     typeAnswer(form, 0, answer);
-    form.Command5_Click(0);
+    form.checkPressed(0);
     QCOMPARE(platform.beeps, 1);
-    QCOMPARE(form.Text1[0]->text(), QString::fromStdString(answer));
-    form.Command18_Click(0);
-    QVERIFY(form.Picture5[0]->isHidden());
+    QCOMPARE(form.lanes[0].answerBox->text(), QString::fromStdString(answer));
+    form.menuPressed(0);
+    QVERIFY(form.lanes[0].levelMenu->isHidden());
     QVERIFY(platform.messages.isEmpty());
 
-    form.Command3_Click(1);
+    form.levelPressed(1, 2);
     QVERIFY(atLevelMenu(form, 1));
-    form.Command19_Click(2);
-    QVERIFY(!form.Picture8[2]->isHidden());
-    QCOMPARE(form.module1.LaneQuota[3], 0);
+    form.startPressed(2);
+    QVERIFY(!form.lanes[2].namePanel->isHidden());
+    QCOMPARE(form.laneStates[2].quota, 0);
     QCOMPARE(platform.messages, QStringList({Messages::kFloppy, Messages::kFloppy}));
     QVERIFY(!fs::exists(f.recordsFolder()));
     QCOMPARE(readFile(away / taro.filename()), taroBefore);
@@ -385,14 +382,14 @@ void TestFullDisk::recordFolderPulledMidSet()
     QVERIFY(!fs::exists(f.copiesFolder() / "SABURO.dat"));
 
     fs::rename(away, f.recordsFolder());
-    form.Command5_Click(0);
+    form.checkPressed(0);
     QCOMPARE(platform.beeps, 2);
-    form.Command18_Click(0);
-    QVERIFY(!form.Picture5[0]->isHidden());
+    form.menuPressed(0);
+    QVERIFY(!form.lanes[0].levelMenu->isHidden());
     const std::string now = platform.timeText();
-    form.Command3_Click(1);
-    QVERIFY(!form.Picture6[1]->isHidden());
-    form.Command19_Click(2);
+    form.levelPressed(1, 2);
+    QVERIFY(!form.lanes[1].keypad->isHidden());
+    form.startPressed(2);
     QVERIFY(atLevelMenu(form, 2));
     QCOMPARE(platform.messages.size(), 2);
 
@@ -417,7 +414,7 @@ void TestFullDisk::recordFolderPulledMidSet()
 void TestFullDisk::copyFolderPulledAlone()
 {
     DrillFixture f(kDiskRecdrv);
-    Form1& form = *f.form;
+    MainWindow& form = *f.form;
     ScriptedPlatform& platform = *f.platform;
     const fs::path away = f.folder() / "copies.away";
     const fs::path record = f.recordsFolder() / "TARO_1211_1000.REC";
@@ -428,44 +425,44 @@ void TestFullDisk::copyFolderPulledAlone()
     pull();
     pressStart(form, 0, QStringLiteral("TARO"));
     QCOMPARE(platform.messages, QStringList{Messages::kFloppy});
-    QVERIFY(!form.Picture8[0]->isHidden());
+    QVERIFY(!form.lanes[0].namePanel->isHidden());
     QVERIFY(!fs::exists(record)); // the file this Start made is gone with its line
 
     putBack();
-    form.Command19_Click(0);
+    form.startPressed(0);
     QVERIFY(atLevelMenu(form, 0));
     std::string lines = fileLine(headerLine("TARO"));
     QCOMPARE(readFile(record), lines);
 
     pull();
     platform.advance(10);
-    form.Command4_Click(0);
-    form.Command4_Click(0);
+    form.levelPressed(0, 3);
+    form.levelPressed(0, 3);
     QCOMPARE(platform.messages.size(), 3);
     QVERIFY(atLevelMenu(form, 0));
     QCOMPARE(readFile(record), lines);
 
     putBack();
     platform.advance(10);
-    form.Command9_Click(0);
-    QVERIFY(form.Picture5[0]->isHidden());
+    form.levelPressed(0, 4);
+    QVERIFY(form.lanes[0].levelMenu->isHidden());
     lines += fileLine(levelStartLine(4, platform.timeText()));
     QCOMPARE(readFile(record), lines);
 
     pull();
     platform.advance(10);
-    form.Command18_Click(0);
+    form.menuPressed(0);
     QCOMPARE(f.platform->questions.size(), 1);
-    QVERIFY(form.Picture5[0]->isHidden()); // still at its problem
+    QVERIFY(form.lanes[0].levelMenu->isHidden()); // still at its problem
     QCOMPARE(platform.messages.size(), 3);
     QCOMPARE(readFile(record), lines);
 
     putBack();
     typeAnswer(form, 0, rightAnswer(form, 0));
-    form.Command5_Click(0);
+    form.checkPressed(0);
     QCOMPARE(platform.beeps, 1);
-    form.Command18_Click(0);
-    QVERIFY(!form.Picture5[0]->isHidden());
+    form.menuPressed(0);
+    QVERIFY(!form.lanes[0].levelMenu->isHidden());
     const std::string menuLine = fileLine(menuReturnLine(platform.timeText()));
 
     const std::string after = readFile(record);

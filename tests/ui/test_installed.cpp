@@ -29,11 +29,11 @@ struct InstalledDrill {
         if (installed)
             drill.platform->installed = places;
     }
-    void start() { drill.form = std::make_unique<Form1>(*drill.platform); }
+    void start() { drill.form = std::make_unique<MainWindow>(*drill.platform); }
     void pressStart(const QString& name)
     {
-        drill.form->Text2[0]->setText(name);
-        drill.form->Command19[0]->click();
+        drill.form->lanes[0].nameBox->setText(name);
+        drill.form->lanes[0].startButton->click();
     }
 
     DrillFixture drill;
@@ -71,8 +71,8 @@ private slots:
         InstalledDrill installed(true);
         installed.start();
         const fs::path records = installed.places.homeFolder / "miruteka-records";
-        QCOMPARE(installed.drill.form->module1.RecordDrive, (records / "").string());
-        QCOMPARE(installed.drill.form->module1.CopyFolder, std::string());
+        QCOMPARE(installed.drill.form->folders.record, (records / "").string());
+        QCOMPARE(installed.drill.form->folders.copy, std::string());
         QVERIFY(fs::is_directory(records));
 
         installed.pressStart(QStringLiteral("たろう"));
@@ -136,7 +136,7 @@ private slots:
             installed.pressStart(QStringLiteral("たろう"));
             QCOMPARE(installed.drill.platform->messages.size(), press);
             QCOMPARE(installed.drill.platform->messages.back(), message);
-            QVERIFY(!installed.drill.form->Picture8[0]->isHidden());
+            QVERIFY(!installed.drill.form->lanes[0].namePanel->isHidden());
         }
         QVERIFY(fs::is_empty(installed.places.homeFolder / "mine"));
         QVERIFY(!fs::exists(installed.places.homeFolder / "miruteka-records"));
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(installed.drill.platform->messages,
                  QStringList{QStringLiteral("設定ファイルを読めません。\r先生に知らせてください。\r") +
                              QString::fromStdString(iniFile.string()) + QStringLiteral(" (読む権限がありません)")});
-        QVERIFY(installed.drill.form->Picture8[0]->isHidden());
+        QVERIFY(installed.drill.form->lanes[0].namePanel->isHidden());
         QCOMPARE(readFile(installed.places.homeFolder / "kiroku" / pathFromUtf8("たろう_1211_1000.REC")), kHeader);
     }
 
@@ -175,7 +175,7 @@ private slots:
         writeFile(copied.places.userConfigFolder / "RECDRV.DAT", "mine/\r\n");
         writeFile(copied.places.systemConfigFolder / "RECDRV.DAT", (copied.drill.folder() / "").string() + "\r\n");
         copied.start();
-        QCOMPARE(copied.drill.form->module1.RecordDrive, std::string("A:\\"));
+        QCOMPARE(copied.drill.form->folders.record, std::string("A:\\"));
 
         copied.pressStart(QStringLiteral("たろう"));
         QCOMPARE(copied.drill.platform->messages,

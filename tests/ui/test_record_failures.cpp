@@ -52,7 +52,7 @@ struct Drill {
             writeFile(places.userConfigFolder / "RECDRV.DAT", DrillFixture::standardRecdrv(drill.folder(), false));
             drill.platform->installed = places;
         }
-        drill.form = std::make_unique<Form1>(*drill.platform);
+        drill.form = std::make_unique<MainWindow>(*drill.platform);
     }
     fs::path record() const { return drill.recordsFolder() / "TARO_1211_1000.REC"; }
 
@@ -131,7 +131,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, qPrintable(logLine("Start", "cannot open", d.record(), readOnly.error())));
         pressStart(*d.drill.form, 0, QStringLiteral("TARO"));
         QCOMPARE(d.drill.platform->messages, QStringList{kRefused + folderOf(d.record())});
-        QVERIFY(!d.drill.form->Picture8[0]->isHidden());
+        QVERIFY(!d.drill.form->lanes[0].namePanel->isHidden());
     }
 
     // The folder takes files, but the pupil's file already there refuses to be written (as a
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(d.drill.platform->messages,
                  QStringList{QStringLiteral("記録のファイルに書きこめません。\r先生に知らせてください。\r") +
                              QString::fromStdString(utf8FromPath(d.record()))});
-        QVERIFY(!d.drill.form->Picture8[0]->isHidden());
+        QVERIFY(!d.drill.form->lanes[0].namePanel->isHidden());
     }
 
     // The record folder goes away in the middle of a set. The installed drill says so at the
@@ -178,8 +178,8 @@ private slots:
         QCOMPARE(platform.beeps, 0);
         QTest::ignoreMessage(QtWarningMsg, qPrintable(logLine("menu return", "cannot open", d.record(),
                                                               std::errc::no_such_file_or_directory)));
-        pupil.form.Command18_Click(0);
-        QVERIFY(pupil.form.Picture5[0]->isHidden());
+        pupil.form.menuPressed(0);
+        QVERIFY(pupil.form.lanes[0].levelMenu->isHidden());
         const QString gone = kGone + folderOf(d.record());
         QCOMPARE(platform.messages, installed ? QStringList({gone, gone}) : QStringList());
 
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(platform.messages.back(), installed ? kGone + folderOf(d.record()) : Messages::kFloppy);
 
         fs::rename(d.drill.folder() / "records.away", d.drill.recordsFolder());
-        pupil.form.Command5_Click(0);
+        pupil.form.checkPressed(0);
         QCOMPARE(platform.beeps, 1);
         QCOMPARE(pupil.lines().size(), 3);
     }

@@ -6,7 +6,7 @@
 
 #include "app/scale_setting.h"
 #include "records/config_places.h"
-#include "records/form2.h"
+#include "records_viewer/records_viewer.h"
 #include "ui/scale.h"
 #include "ui/screen_fit.h"
 #include "ui_support.h"
@@ -60,7 +60,7 @@ void TestScreenFit::fillsTheScreenFrameIncluded()
 {
     WithSetting fit(std::nullopt);
     DrillFixture drill;
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -70,13 +70,13 @@ void TestScreenFit::fillsTheScreenFrameIncluded()
     QCOMPARE(form.size(), QSize(width, 764));
     QCOMPARE(form.frameGeometry(), QRect((1366 - width - 2 * kFrame) / 2, 0, width + 2 * kFrame, 768));
 
-    QCOMPARE(form.Picture1->geometry(), onScreen(QRect(8, 2, 1009, 713), scale));
-    QCOMPARE(form.Picture1->image().size(), form.Picture1->contentsRect().size());
-    QCOMPARE(form.Picture8[2]->geometry(), onScreen(QRect(8, 488, 761, 213), scale));
-    QCOMPARE(form.Picture6[1]->geometry(), onScreen(QRect(44, 420, 465, 41), scale));
-    QCOMPARE(form.Command6[12]->geometry(), onScreen(QRect(252, 0, 37, 37), scale));
-    QCOMPARE(form.Label1->font().pixelSize(), int(32 * scale));
-    QCOMPARE(form.Frame1[0]->font().pixelSize(), int(24 * scale));
+    QCOMPARE(form.surface->geometry(), onScreen(QRect(8, 2, 1009, 713), scale));
+    QCOMPARE(form.surface->image().size(), form.surface->contentsRect().size());
+    QCOMPARE(form.lanes[2].namePanel->geometry(), onScreen(QRect(8, 488, 761, 213), scale));
+    QCOMPARE(form.lanes[1].keypad->geometry(), onScreen(QRect(44, 420, 465, 41), scale));
+    QCOMPARE(form.lanes[1].digitKeys[7]->geometry(), onScreen(QRect(252, 0, 37, 37), scale));
+    QCOMPARE(form.titleLabel->font().pixelSize(), int(32 * scale));
+    QCOMPARE(form.lanes[0].quotaFrame->font().pixelSize(), int(24 * scale));
 }
 
 void TestScreenFit::teachersScale_data()
@@ -100,7 +100,7 @@ void TestScreenFit::teachersScale()
     QVERIFY(QTest::qWaitForWindowExposed(drill.form.get()));
     QCOMPARE(layoutScale(), scale);
     QCOMPARE(drill.form->frameGeometry(), frame);
-    QCOMPARE(drill.form->Command19[0]->geometry(), onScreen(QRect(584, 112, 149, 45), scale));
+    QCOMPARE(drill.form->lanes[0].startButton->geometry(), onScreen(QRect(584, 112, 149, 45), scale));
 }
 
 // The viewer stands over the main window at the same size and scale.
@@ -110,11 +110,11 @@ void TestScreenFit::viewerOverTheMainWindow()
     DrillFixture drill;
     drill.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(drill.form.get()));
-    Form2 viewer(drill.form.get());
+    RecordsViewer viewer(drill.form.get());
     QCOMPARE(viewer.size(), drill.form->size());
     QCOMPARE(viewer.pos(), drill.form->pos());
-    QCOMPARE(viewer.Command1->geometry(), onScreen(QRect(752, 4, 245, 65), layoutScale()));
-    QCOMPARE(viewer.Command1->font().pixelSize(), int(32 * layoutScale()));
+    QCOMPARE(viewer.backButton->geometry(), onScreen(QRect(752, 4, 245, 65), layoutScale()));
+    QCOMPARE(viewer.backButton->font().pixelSize(), int(32 * layoutScale()));
 }
 
 void TestScreenFit::teachersSetting_data()

@@ -42,7 +42,7 @@ struct InstalledDrill {
         writeFile(places.userConfigFolder / "RECDRV.DAT",
                   folderText(recordFolder) + "\r\n" + folderText(copyFolder) + "\r\n");
         drill.platform->installed = places;
-        drill.form = std::make_unique<Form1>(*drill.platform);
+        drill.form = std::make_unique<MainWindow>(*drill.platform);
     }
     DrillFixture drill;
 };
@@ -111,11 +111,11 @@ void TestShare::aSetGoesOnAfterTheShareDrops()
     QCOMPARE(linesOf(remoteCopy).size(), 3);
 
     QVERIFY(share.restore());
-    pupil.form.Command5[0]->click();
+    pupil.form.lanes[0].checkButton->click();
     QCOMPARE(platform.beeps, 2);
-    for (int guard = 0; guard < 2 * kSetLength && pupil.form.Picture9[0]->isHidden(); ++guard)
+    for (int guard = 0; guard < 2 * kSetLength && pupil.form.lanes[0].perfectPanel->isHidden(); ++guard)
         pupil.check(pupil.rightText());
-    QVERIFY(!pupil.form.Picture9[0]->isHidden());
+    QVERIFY(!pupil.form.lanes[0].perfectPanel->isHidden());
     QCOMPARE(platform.messages.size(), 1);
 
     // Header, level start, one right answer for each problem, menu return: each once, in order,

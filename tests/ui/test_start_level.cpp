@@ -3,7 +3,7 @@
 // Name entry with Start and the ten level buttons: the record and copy files they create and
 // the lines they write, the lane state they set, the panels they switch, and their failures.
 
-#include "problems/display.h"
+#include "problem_display/problem_display.h"
 #include "records/cp932.h"
 #include "records/utf8_path.h"
 #include "ui_support.h"
@@ -22,42 +22,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The level buttons in the order of their levels.
-using LaneButtons = std::array<QPushButton*, 3> Form1::*;
+// The level buttons in the order of their levels, with the start line each writes.
 struct LevelButton {
     const char* name;
-    LaneButtons buttons;
     int level;
     const char* startText;
 };
 const LevelButton kLevelButtons[] = {
-    {"Command1", &Form1::Command1, 1, "レベル01,'スタート','"},
-    {"Command3", &Form1::Command3, 2, "レベル02,'スタート','"},
-    {"Command4", &Form1::Command4, 3, "レベル03,'スタート','"},
-    {"Command9", &Form1::Command9, 4, "レベル04,'スタート','"},
-    {"Command12", &Form1::Command12, 5, "レベル05,'スタート','"},
-    {"Command13", &Form1::Command13, 6, "レベル06,'スタート','"},
-    {"Command14", &Form1::Command14, 7, "レベル07,'スタート','"},
-    {"Command15", &Form1::Command15, 8, "レベル08,'スタート','"},
-    {"Command16", &Form1::Command16, 9, "レベル09,'スタート','"},
-    {"Command17", &Form1::Command17, 10, "レベル10,'スタート','"},
+    {"level 1", 1, "レベル01,'スタート','"}, {"level 2", 2, "レベル02,'スタート','"},
+    {"level 3", 3, "レベル03,'スタート','"}, {"level 4", 4, "レベル04,'スタート','"},
+    {"level 5", 5, "レベル05,'スタート','"}, {"level 6", 6, "レベル06,'スタート','"},
+    {"level 7", 7, "レベル07,'スタート','"}, {"level 8", 8, "レベル08,'スタート','"},
+    {"level 9", 9, "レベル09,'スタート','"}, {"level 10", 10, "レベル10,'スタート','"},
 };
 
 const LevelButton& levelRow(int level) { return kLevelButtons[level - 1]; }
 
-void pressLevel(Form1& form, int level, int index) { levelButton(form, level, index)->click(); }
+void pressLevel(MainWindow& form, int level, int index) { levelButton(form, level, index)->click(); }
 
 std::string header(const std::string& name) { return "ミルテカ '" + name + "'"; }
 
 std::string startLine(int level, const std::string& time) { return levelRow(level).startText + time + "'"; }
 
-std::unique_ptr<Form1> formWithCopies(DrillFixture& f) { return formWithCopies(f, *f.platform); }
+std::unique_ptr<MainWindow> formWithCopies(DrillFixture& f) { return formWithCopies(f, *f.platform); }
 
 // The three panels a level start shows, all visible (true) or all hidden (false).
-bool keypadShown(Form1& form, int index, bool shown)
+bool keypadShown(MainWindow& form, int index, bool shown)
 {
-    return form.Text1[index]->isHidden() != shown && form.Command5[index]->isHidden() != shown &&
-           form.Picture6[index]->isHidden() != shown;
+    return form.lanes[index].answerBox->isHidden() != shown && form.lanes[index].checkButton->isHidden() != shown &&
+           form.lanes[index].keypad->isHidden() != shown;
 }
 
 int occurrences(const std::string& text, const std::string& part)
@@ -139,40 +132,39 @@ void TestStartLevel::emptyNameDoesNothing()
 {
     DrillFixture f;
     auto window = formWithCopies(f);
-    Form1& form = *window;
+    MainWindow& form = *window;
     const QStringList before = entriesUnder(f.folder());
-    form.Option3[1]->setChecked(true);
+    form.lanes[1].quotaOptions[2]->setChecked(true);
 
-    form.Command19[1]->click();
+    form.lanes[1].startButton->click();
 
     QCOMPARE(entriesUnder(f.folder()), before);
     QVERIFY(f.platform->messages.isEmpty());
-    QVERIFY(!form.Picture8[1]->isHidden());
-    QVERIFY(form.module1.LaneRecordFile[2].empty());
-    QVERIFY(form.module1.LaneCopyFile[2].empty());
-    QCOMPARE(form.module1.LaneQuota[2], std::int16_t(0));
+    QVERIFY(!form.lanes[1].namePanel->isHidden());
+    QVERIFY(form.laneStates[1].files.record.empty());
+    QVERIFY(form.laneStates[1].files.copy.empty());
+    QCOMPARE(form.laneStates[1].quota, 0);
 }
 
 void TestStartLevel::headerBytesInRecordAndCopyFile()
 {
     DrillFixture f;
     auto window = formWithCopies(f);
-    Form1& form = *window;
+    MainWindow& form = *window;
     f.platform->setClock(14, 35, 20);
 
-    typeText(form.Text2[0], QStringLiteral("たろう"));
-    form.Command19[0]->click();
+    typeText(form.lanes[0].nameBox, QStringLiteral("たろう"));
+    form.lanes[0].startButton->click();
 
     // ミルテカ 'たろう' in code page 932, then CR LF.
     const QByteArray expected = "\x83\x7e\x83\x8b\x83\x65\x83\x4a\x20\x27\x82\xbd\x82\xeb\x82\xa4\x27\x0d\x0a";
     QCOMPARE(fileBytes(f.recordsFolder() / pathFromUtf8("たろう_1211_1435.REC")), expected);
     QCOMPARE(fileBytes(f.copiesFolder() / pathFromUtf8("たろう.dat")), expected);
-    QCOMPARE(form.module1.LaneRecordFile[1], form.module1.RecordDrive + "たろう_1211_1435.REC");
-    QCOMPARE(form.module1.LaneCopyFile[1], form.module1.CopyFolder + "たろう.dat");
-    QVERIFY(form.Picture8[0]->isHidden());
-    QVERIFY(!form.Picture5[0]->isHidden());
+    QCOMPARE(form.laneStates[0].files.record, form.folders.record + "たろう_1211_1435.REC");
+    QCOMPARE(form.laneStates[0].files.copy, form.folders.copy + "たろう.dat");
+    QVERIFY(form.lanes[0].namePanel->isHidden());
+    QVERIFY(!form.lanes[0].levelMenu->isHidden());
     QVERIFY(f.platform->messages.isEmpty());
-    QCOMPARE(form.module1.CurrentLane, std::int16_t(0)); // Start works through its index alone
 }
 
 void TestStartLevel::recordFileNamedByDateAndTime_data()
@@ -212,7 +204,7 @@ void TestStartLevel::clockReadOnceForTheFileName()
     // old month with the new day, or the old hour with the new minute.
     DrillFixture f;
     TickingPlatform ticking(*f.platform);
-    Form1 form(ticking);
+    MainWindow form(ticking);
     ticking.tick = 1;
     ticking.dates = {"2026/12/31", "2027/01/01"};
     f.platform->setClock(23, 59, 59);
@@ -234,13 +226,13 @@ void TestStartLevel::noCopyWithoutSecondRecdrvLine()
     QFETCH(QString, secondLine);
     DrillFixture f;
     writeFile(f.folder() / "RECDRV.DAT", DrillFixture::standardRecdrv(f.folder(), false) + secondLine.toStdString());
-    Form1 form(*f.platform);
+    MainWindow form(*f.platform);
 
     pressStart(form, 0, QStringLiteral("TARO"));
     pressLevel(form, 2, 0);
 
     QVERIFY(entriesUnder(f.copiesFolder()).empty());
-    QVERIFY(form.module1.LaneCopyFile[1].empty());
+    QVERIFY(form.laneStates[0].files.copy.empty());
     QCOMPARE(fileBytes(f.recordsFolder() / "TARO_1211_1000.REC"),
              recordBytes({header("TARO"), startLine(2, "10:00:00")}));
     QVERIFY(f.platform->messages.isEmpty());
@@ -250,7 +242,7 @@ void TestStartLevel::twoLanesWithOneNameShareTheFiles()
 {
     DrillFixture f;
     auto window = formWithCopies(f);
-    Form1& form = *window;
+    MainWindow& form = *window;
     ScriptedPlatform& clock = *f.platform;
 
     clock.setClock(10, 0, 10);
@@ -262,9 +254,9 @@ void TestStartLevel::twoLanesWithOneNameShareTheFiles()
     clock.setClock(10, 0, 55);
     pressLevel(form, 1, 0);
     clock.setClock(10, 1, 5);
-    form.Command18[1]->click();
+    form.lanes[1].menuButton->click();
 
-    QCOMPARE(form.module1.LaneRecordFile[1], form.module1.LaneRecordFile[2]);
+    QCOMPARE(form.laneStates[0].files.record, form.laneStates[1].files.record);
     QCOMPARE(entriesUnder(f.recordsFolder()), QStringList{"TARO_1211_1000.REC"});
     QCOMPARE(fileBytes(f.recordsFolder() / "TARO_1211_1000.REC"),
              recordBytes({header("TARO"), header("TARO"), startLine(3, "10:00:50"), startLine(1, "10:00:55"),
@@ -284,7 +276,7 @@ void TestStartLevel::existingRecordKeptExistingCopyEmptied()
     writeFile(f.recordsFolder() / "TARO_1211_1000.REC", earlierRecord.toStdString());
     writeFile(f.copiesFolder() / "TARO.dat",
               recordBytes({header("TARO"), startLine(4, "08:12:00"), "a longer line"}).toStdString());
-    Form1 form(*f.platform);
+    MainWindow form(*f.platform);
 
     pressStart(form, 0, QStringLiteral("TARO"));
 
@@ -306,26 +298,26 @@ void TestStartLevel::startFailure()
     QFETCH(QString, missingFolder);
     DrillFixture f;
     auto window = formWithCopies(f);
-    Form1& form = *window;
+    MainWindow& form = *window;
     const fs::path missing = f.folder() / missingFolder.toStdU16String();
     fs::remove_all(missing);
-    form.Option3[0]->setChecked(true);
-    form.module1.LaneQuota[1] = 7;
+    form.lanes[0].quotaOptions[2]->setChecked(true);
+    form.laneStates[0].quota = 7;
 
     pressStart(form, 0, QStringLiteral("TARO"));
 
     QCOMPARE(f.platform->messages, QStringList{Messages::kFloppy});
-    QVERIFY(!form.Picture8[0]->isHidden());
-    QCOMPARE(form.module1.LaneQuota[1], std::int16_t(7));
+    QVERIFY(!form.lanes[0].namePanel->isHidden());
+    QCOMPARE(form.laneStates[0].quota, 7);
     QVERIFY(!fs::exists(f.recordsFolder() / "TARO_1211_1000.REC"));
 
     // With the medium back the pupil starts again; the file is named by the new minute.
     fs::create_directories(missing);
     f.platform->setClock(10, 1, 0);
-    form.Command19[0]->click();
+    form.lanes[0].startButton->click();
     QCOMPARE(f.platform->messages.size(), 1);
-    QVERIFY(form.Picture8[0]->isHidden());
-    QCOMPARE(form.module1.LaneQuota[1], std::int16_t(10));
+    QVERIFY(form.lanes[0].namePanel->isHidden());
+    QCOMPARE(form.laneStates[0].quota, 10);
     QCOMPARE(fileBytes(f.recordsFolder() / "TARO_1211_1001.REC"), recordBytes({header("TARO")}));
     QCOMPARE(fileBytes(f.copiesFolder() / "TARO.dat"), recordBytes({header("TARO")}));
 }
@@ -339,13 +331,13 @@ void TestStartLevel::defaultFloppyDriveFailsAndCreatesNothing()
     const auto before = entriesUnder(f.folder());
 
     pressStart(*f.form, 0, QStringLiteral("TARO"));
-    f.form->Command19[0]->click();
+    f.form->lanes[0].startButton->click();
 
     QDir::setCurrent(workingFolder);
-    QCOMPARE(f.form->module1.RecordDrive, std::string("A:\\"));
+    QCOMPARE(f.form->folders.record, std::string("A:\\"));
     QCOMPARE(f.platform->messages, (QStringList{Messages::kFloppy, Messages::kFloppy}));
     QCOMPARE(entriesUnder(f.folder()), before);
-    QVERIFY(!f.form->Picture8[0]->isHidden());
+    QVERIFY(!f.form->lanes[0].namePanel->isHidden());
 }
 
 void TestStartLevel::problemsPerSet_data()
@@ -353,9 +345,9 @@ void TestStartLevel::problemsPerSet_data()
     QTest::addColumn<int>("marked"); // 0: none touched
     QTest::addColumn<int>("quota");
     QTest::newRow("default") << 0 << 8;
-    QTest::newRow("Option1") << 1 << 5;
-    QTest::newRow("Option2") << 2 << 8;
-    QTest::newRow("Option3") << 3 << 10;
+    QTest::newRow("5 problems") << 1 << 5;
+    QTest::newRow("8 problems") << 2 << 8;
+    QTest::newRow("10 problems") << 3 << 10;
 }
 
 void TestStartLevel::problemsPerSet()
@@ -363,17 +355,18 @@ void TestStartLevel::problemsPerSet()
     QFETCH(int, marked);
     QFETCH(int, quota);
     DrillFixture f;
-    Form1& form = *f.form;
-    const std::array<QRadioButton*, 3> options{form.Option1[2], form.Option2[2], form.Option3[2]};
+    MainWindow& form = *f.form;
+    const std::array<QRadioButton*, 3> options{form.lanes[2].quotaOptions[0], form.lanes[2].quotaOptions[1],
+                                               form.lanes[2].quotaOptions[2]};
     // Another lane's choice must not count for this one.
-    form.Option1[0]->setChecked(true);
+    form.lanes[0].quotaOptions[0]->setChecked(true);
     if (marked > 0)
         options[marked - 1]->setChecked(true);
 
     pressStart(form, 2, QStringLiteral("TARO"));
 
-    QCOMPARE(form.module1.LaneQuota[3], std::int16_t(quota));
-    QCOMPARE(form.module1.LaneQuota[1], std::int16_t(0));
+    QCOMPARE(form.laneStates[2].quota, quota);
+    QCOMPARE(form.laneStates[0].quota, 0);
 }
 
 void TestStartLevel::namesCannotMoveTheFiles_data()
@@ -400,10 +393,10 @@ void TestStartLevel::namesCannotMoveTheFiles()
     QFETCH(QString, headerName);
     DrillFixture f;
     auto window = formWithCopies(f);
-    Form1& form = *window;
+    MainWindow& form = *window;
 
     pressStart(form, 0, name);
-    QCOMPARE(form.Text2[0]->text(), name);
+    QCOMPARE(form.lanes[0].nameBox->text(), name);
 
     QVERIFY(f.platform->messages.isEmpty());
     const auto records = entriesUnder(f.recordsFolder());
@@ -441,12 +434,12 @@ void TestStartLevel::levelStart()
     QFETCH(int, index);
     DrillFixture f;
     auto window = formWithCopies(f);
-    Form1& form = *window;
+    MainWindow& form = *window;
     const int lane = index + 1;
     pressStart(form, index, QStringLiteral("TARO"));
-    QVERIFY(!form.Picture5[index]->isHidden());
+    QVERIFY(!form.lanes[index].levelMenu->isHidden());
     QVERIFY(keypadShown(form, index, false));
-    form.module1.LaneMisses[lane] = 2;
+    form.laneStates[lane - 1].misses = 2;
     f.platform->setClock(10, 0, 5);
 
     pressLevel(form, level, index);
@@ -454,18 +447,17 @@ void TestStartLevel::levelStart()
     const QByteArray expected = recordBytes({header("TARO"), startLine(level, "10:00:05")});
     QCOMPARE(fileBytes(f.recordsFolder() / "TARO_1211_1000.REC"), expected);
     QCOMPARE(fileBytes(f.copiesFolder() / "TARO.dat"), expected);
-    QCOMPARE(form.module1.CurrentLane, std::int16_t(lane));
-    QCOMPARE(form.module1.LaneLevel[lane], std::int16_t(level));
-    QCOMPARE(form.module1.LaneMisses[lane], std::int16_t(0));
-    QCOMPARE(form.module1.slot(lane, counterSlot()), 1.0f);
-    QVERIFY(form.module1.slot(lane, answerSlot(1)) > 0.0f);
-    QVERIFY(form.Picture5[index]->isHidden());
+    QCOMPARE(form.laneStates[lane - 1].level, level);
+    QCOMPARE(form.laneStates[lane - 1].misses, 0);
+    QCOMPARE(form.laneStates[lane - 1].problemNumber(), 1);
+    QVERIFY(form.laneStates[lane - 1].problems.at(0).generatedAnswer > 0.0f);
+    QVERIFY(form.lanes[index].levelMenu->isHidden());
     QVERIFY(keypadShown(form, index, true));
     for (int other = 0; other < kLaneCount; ++other) {
         if (other == index)
             continue;
         QVERIFY(keypadShown(form, other, false));
-        QCOMPARE(form.module1.LaneLevel[other + 1], std::int16_t(0));
+        QCOMPARE(form.laneStates[other].level, 0);
     }
     QVERIFY(f.platform->messages.isEmpty());
 }
@@ -473,35 +465,32 @@ void TestStartLevel::levelStart()
 void TestStartLevel::newSetAfterSetLeftEarly()
 {
     DrillFixture f;
-    Form1& form = *f.form;
-    Module1& m = form.module1;
+    MainWindow& form = *f.form;
+    Lane& lane = form.laneStates[1];
     pressStart(form, 1, QStringLiteral("TARO"));
     pressLevel(form, 1, 1);
     // The pupil got to problem 4 with misses and tries behind, then left for the menu.
-    m.slot(2, counterSlot()) = 4;
-    m.slot(2, markSlot(1)) = float(Mark::GivenUp);
-    m.slot(2, triesSlot(1)) = 3;
-    m.slot(2, triesSlot(4)) = 1;
-    m.slot(2, 200) = 9;
-    m.LaneMisses[2] = 2;
-    m.LaneRetry[2] = 1;
+    lane.problems.resize(4);
+    lane.problems[0].mark = Mark::GivenUp;
+    lane.problems[0].tries = 3;
+    lane.problems[3].tries = 1;
+    lane.misses = 2;
+    lane.retry = true;
     f.platform->setClock(10, 2, 0);
-    form.Command18[1]->click();
-    QVERIFY(!form.Picture5[1]->isHidden());
+    form.lanes[1].menuButton->click();
+    QVERIFY(!form.lanes[1].levelMenu->isHidden());
     f.platform->setClock(10, 2, 30);
 
     pressLevel(form, 4, 1);
 
-    QCOMPARE(m.slot(2, counterSlot()), 1.0f);
-    QCOMPARE(m.slot(2, triesSlot(1)), 0.0f);
-    QCOMPARE(m.slot(2, markSlot(1)), 0.0f);
-    QCOMPARE(m.slot(2, triesSlot(4)), 0.0f);
-    QCOMPARE(m.slot(2, 200), 0.0f);
-    QCOMPARE(m.LaneMisses[2], std::int16_t(0));
-    QCOMPARE(m.LaneRetry[2], std::int16_t(0));
-    QCOMPARE(m.LaneLevel[2], std::int16_t(4));
-    QCOMPARE(m.LaneStartTime[2], 10 * 3600 + 2 * 60 + 30);
-    QVERIFY(form.Picture5[1]->isHidden());
+    QCOMPARE(lane.problemNumber(), 1);
+    QCOMPARE(lane.problems[0].tries, 0);
+    QCOMPARE(lane.problems[0].mark, Mark::Unfinished);
+    QCOMPARE(lane.misses, 0);
+    QCOMPARE(lane.retry, false);
+    QCOMPARE(lane.level, 4);
+    QCOMPARE(lane.startTime, 10 * 3600 + 2 * 60 + 30);
+    QVERIFY(form.lanes[1].levelMenu->isHidden());
     QCOMPARE(fileBytes(f.recordsFolder() / "TARO_1211_1000.REC"),
              recordBytes({header("TARO"), startLine(1, "10:00:00"), expectedMenuLine("10:02:00").toStdString(),
                           startLine(4, "10:02:30")}));
@@ -523,24 +512,24 @@ void TestStartLevel::levelStartFailure()
     QFETCH(bool, recordKept);
     DrillFixture f;
     auto window = formWithCopies(f);
-    Form1& form = *window;
-    Module1& m = form.module1;
+    MainWindow& form = *window;
+    Lane& lane = form.laneStates[0];
     pressStart(form, 0, QStringLiteral("TARO"));
     const fs::path record = f.recordsFolder() / "TARO_1211_1000.REC";
     const QByteArray afterStart = fileBytes(record);
     // What a set left behind: a failed start must neither clear it nor draw a new problem.
-    m.slot(1, counterSlot()) = 3;
-    m.LaneProblemText[1] = "3.6 X 7 = ";
+    lane.problems.resize(3);
+    lane.problems.back().text = "3.6 X 7 = ";
     const fs::path missing = f.folder() / missingFolder.toStdU16String();
     fs::remove_all(missing);
 
     pressLevel(form, 6, 0);
 
     QCOMPARE(f.platform->messages, QStringList{Messages::kFloppy});
-    QCOMPARE(m.LaneLevel[1], std::int16_t(6));
-    QCOMPARE(m.slot(1, counterSlot()), 3.0f);
-    QCOMPARE(m.LaneProblemText[1], std::string("3.6 X 7 = "));
-    QVERIFY(!form.Picture5[0]->isHidden());
+    QCOMPARE(lane.level, 6);
+    QCOMPARE(lane.problemNumber(), 3);
+    QCOMPARE(lane.problems.back().text, std::string("3.6 X 7 = "));
+    QVERIFY(!form.lanes[0].levelMenu->isHidden());
     QVERIFY(keypadShown(form, 0, false));
     if (recordKept)
         QCOMPARE(fileBytes(record), afterStart);
@@ -550,13 +539,13 @@ void TestStartLevel::levelStartFailure()
     // Every press meets the missing medium again.
     pressLevel(form, 6, 0);
     QCOMPARE(f.platform->messages.size(), 2);
-    QVERIFY(!form.Picture5[0]->isHidden());
+    QVERIFY(!form.lanes[0].levelMenu->isHidden());
 
     fs::create_directories(missing);
     pressLevel(form, 6, 0);
     QCOMPARE(f.platform->messages.size(), 2);
-    QCOMPARE(m.slot(1, counterSlot()), 1.0f);
-    QVERIFY(form.Picture5[0]->isHidden());
+    QCOMPARE(lane.problemNumber(), 1);
+    QVERIFY(form.lanes[0].levelMenu->isHidden());
     QVERIFY(keypadShown(form, 0, true));
     if (recordKept) // one start line for the three presses
         QCOMPARE(fileBytes(record), afterStart + recordBytes({startLine(6, "10:00:00")}));
@@ -585,7 +574,7 @@ void TestStartLevel::startTimeRounded()
 
     pressLevel(*f.form, level, 0);
 
-    QCOMPARE(f.form->module1.LaneStartTime[1], startTime);
+    QCOMPARE(f.form->laneStates[0].startTime, startTime);
 }
 
 void TestStartLevel::startTimeBeforeOrAfterTheLines_data()
@@ -606,14 +595,14 @@ void TestStartLevel::startTimeBeforeOrAfterTheLines()
     DrillFixture f;
     TickingPlatform ticking(*f.platform);
     auto window = formWithCopies(f, ticking);
-    Form1& form = *window;
+    MainWindow& form = *window;
     ticking.tick = 1;
     pressStart(form, 1, QStringLiteral("TARO"));
     f.platform->setClock(10, 0, 0);
 
     pressLevel(form, level, 1);
 
-    QCOMPARE(form.module1.LaneStartTime[2], startTime);
+    QCOMPARE(form.laneStates[1].startTime, startTime);
     // The copy's line reads the clock afresh.
     QCOMPARE(fileBytes(f.recordsFolder() / "TARO_1211_1000.REC"),
              recordBytes({header("TARO"), startLine(level, "10:00:00")}));
@@ -624,7 +613,7 @@ void TestStartLevel::threeLanesSideBySide()
 {
     DrillFixture f;
     auto window = formWithCopies(f);
-    Form1& form = *window;
+    MainWindow& form = *window;
     ScriptedPlatform& clock = *f.platform;
     struct Lane {
         std::string name;
@@ -657,17 +646,15 @@ void TestStartLevel::threeLanesSideBySide()
     QStringList recordFiles, copyFiles;
     for (int index = 0; index < kLaneCount; ++index) {
         const Lane& l = lanes[index];
-        const int lane = index + 1;
-        const Module1& m = form.module1;
-        QCOMPARE(m.LaneLevel[lane], std::int16_t(l.level));
-        QCOMPARE(form.module1.slot(lane, counterSlot()), 1.0f);
-        const std::string& problem = m.LaneProblemText[lane];
+        QCOMPARE(form.laneStates[index].level, l.level);
+        QCOMPARE(form.laneStates[index].problemNumber(), 1);
+        const std::string& problem = form.laneStates[index].problems.back().text;
         QVERIFY2(occurrences(problem, " X ") == l.operators && occurrences(problem, "＋") == int(l.plus),
                  problem.c_str());
         QVERIFY(keypadShown(form, index, true));
-        QVERIFY(form.Picture5[index]->isHidden());
-        QCOMPARE(form.Text1[index]->y(), ProblemLayout::bandTop(lane) + ProblemLayout::kAnswerBoxTop);
-        QVERIFY(form.Text1[index]->text().isEmpty());
+        QVERIFY(form.lanes[index].levelMenu->isHidden());
+        QCOMPARE(form.lanes[index].answerBox->y(), ProblemLayout::bandTop(index) + ProblemLayout::kAnswerBoxTop);
+        QVERIFY(form.lanes[index].answerBox->text().isEmpty());
 
         const QByteArray expected = recordBytes({header(l.name), startLine(l.level, l.startTime)});
         QCOMPARE(fileBytes(f.recordsFolder() / pathFromUtf8(l.file)), expected);

@@ -4,7 +4,6 @@
 // their key presses and checks interleaved, and each pupil's record and copy file hold
 // exactly that pupil's lines, in order, each ended by CR LF.
 
-#include "answer/keypad.h"
 #include "records/cp932.h"
 #include "records/utf8_path.h"
 #include "ui_support.h"
@@ -22,7 +21,7 @@ namespace {
 
 // A lane as the test follows it: what its files should hold, and when its level and its
 // current problem began.
-struct Lane {
+struct PupilLane {
     int i;
     QString name;
     QPushButton* levelButton;
@@ -45,24 +44,26 @@ void TestThreeLanes::threePupilsPlayTheirSetsTogether()
 {
     DrillFixture drill;
     writeFile(drill.folder() / "RECDRV.DAT", DrillFixture::standardRecdrv(drill.folder(), true));
-    drill.form = std::make_unique<Form1>(*drill.platform);
-    Form1& form = *drill.form;
+    drill.form = std::make_unique<MainWindow>(*drill.platform);
+    MainWindow& form = *drill.form;
     ScriptedPlatform& platform = *drill.platform;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    std::vector<Lane> lanes{{0, QStringLiteral("たろう"), form.Command1[0], QStringLiteral("レベル01")},
-                            {1, QStringLiteral("はなこ"), form.Command3[1], QStringLiteral("レベル02")},
-                            {2, QStringLiteral("じろう"), form.Command4[2], QStringLiteral("レベル03")}};
-    for (Lane& lane : lanes) {
-        click(form.Text2[lane.i]);
-        typeText(form.Text2[lane.i], lane.name);
-        QTest::mouseClick(form.Option1[lane.i], Qt::LeftButton, {}, QPoint(8, form.Option1[lane.i]->height() / 2));
-        QVERIFY(form.Option1[lane.i]->isChecked());
-        click(form.Command19[lane.i]);
+    std::vector<PupilLane> lanes{
+        {0, QStringLiteral("たろう"), form.lanes[0].levelButton(1), QStringLiteral("レベル01")},
+        {1, QStringLiteral("はなこ"), form.lanes[1].levelButton(2), QStringLiteral("レベル02")},
+        {2, QStringLiteral("じろう"), form.lanes[2].levelButton(3), QStringLiteral("レベル03")}};
+    for (PupilLane& lane : lanes) {
+        click(form.lanes[lane.i].nameBox);
+        typeText(form.lanes[lane.i].nameBox, lane.name);
+        QTest::mouseClick(form.lanes[lane.i].quotaOptions[0], Qt::LeftButton, {},
+                          QPoint(8, form.lanes[lane.i].quotaOptions[0]->height() / 2));
+        QVERIFY(form.lanes[lane.i].quotaOptions[0]->isChecked());
+        click(form.lanes[lane.i].startButton);
         lane.lines << QStringLiteral("ミルテカ '%1'").arg(lane.name);
     }
-    for (Lane& lane : lanes) {
+    for (PupilLane& lane : lanes) {
         platform.advance(1);
         lane.lines
             << QStringLiteral("%1,'スタート','%2'").arg(lane.levelTag, QString::fromStdString(platform.timeText()));
@@ -71,37 +72,37 @@ void TestThreeLanes::threePupilsPlayTheirSetsTogether()
     }
 
     auto press = [&form](int i, QChar key) {
-        click(key == u'.' ? form.Command11[i] : form.Command6[digitKeyIndex(i, key.digitValue())]);
+        click(key == u'.' ? form.lanes[i].pointKey : form.lanes[i].digitKeys[key.digitValue()]);
     };
-    auto check = [&](Lane& lane, const QString& typed, bool right) {
-        const QString problem = QString::fromStdString(form.module1.LaneProblemText[lane.i + 1]);
+    auto check = [&](PupilLane& lane, const QString& typed, bool right) {
+        const QString problem = QString::fromStdString(form.laneStates[lane.i].problems.back().text);
         platform.advance(1);
         lane.lines << expectedAnswerLine(problem, typed, right, int(platform.now() - lane.levelStart),
                                          int(platform.now() - lane.shown));
-        click(form.Command5[lane.i]);
+        click(form.lanes[lane.i].checkButton);
         if (right)
             lane.shown = platform.now();
     };
-    auto rightText = [&form](const Lane& lane) {
-        const int n = int(form.module1.slot(lane.i + 1, counterSlot()));
-        return pupilText(form.module1.slot(lane.i + 1, answerSlot(n)));
+    auto rightText = [&form](const PupilLane& lane) {
+        const int n = int(form.laneStates[lane.i].problemNumber());
+        return pupilText(form.laneStates[lane.i].problems.at(n - 1).generatedAnswer);
     };
 
     for (int round = 1; round <= 5; ++round) {
         // The third pupil first gets the second problem wrong.
         const bool slip = round == 2;
         QStringList typed;
-        for (const Lane& lane : lanes)
+        for (const PupilLane& lane : lanes)
             typed << (slip && lane.i == 2 ? rightText(lane) + QStringLiteral("1") : rightText(lane));
         // The pupils press their keys at the same time.
         const qsizetype longest = std::max({typed[0].size(), typed[1].size(), typed[2].size()});
         for (int k = 0; k < longest; ++k)
-            for (const Lane& lane : lanes)
+            for (const PupilLane& lane : lanes)
                 if (k < typed[lane.i].size())
                     press(lane.i, typed[lane.i][k]);
-        for (Lane& lane : lanes) {
-            QCOMPARE(int(form.module1.slot(lane.i + 1, counterSlot())), round);
-            QCOMPARE(form.Text1[lane.i]->text(), typed[lane.i]);
+        for (PupilLane& lane : lanes) {
+            QCOMPARE(int(form.laneStates[lane.i].problemNumber()), round);
+            QCOMPARE(form.lanes[lane.i].answerBox->text(), typed[lane.i]);
             check(lane, typed[lane.i], !(slip && lane.i == 2));
             if (slip && lane.i == 2) {
                 const QString answer = rightText(lane);
@@ -117,12 +118,12 @@ void TestThreeLanes::threePupilsPlayTheirSetsTogether()
 
     QVERIFY(platform.messages.isEmpty());
     QVERIFY(platform.questions.isEmpty());
-    QVERIFY(!form.Picture9[0]->isHidden());
-    QVERIFY(!form.Picture9[1]->isHidden());
-    QVERIFY(!form.Picture7[2]->isHidden());
-    QCOMPARE(form.Label2[2]->text(), QStringLiteral("出題数(5) ○○○○×"));
+    QVERIFY(!form.lanes[0].perfectPanel->isHidden());
+    QVERIFY(!form.lanes[1].perfectPanel->isHidden());
+    QVERIFY(!form.lanes[2].finishedPanel->isHidden());
+    QCOMPARE(form.lanes[2].resultCount->text(), QStringLiteral("出題数(5) ○○○○×"));
 
-    for (const Lane& lane : lanes) {
+    for (const PupilLane& lane : lanes) {
         const QByteArray expected = recordBytes(lane.lines);
         const std::string name = lane.name.toStdString();
         QCOMPARE(fileBytes(drill.recordsFolder() / pathFromUtf8(name + "_1211_1000.REC")), expected);

@@ -3,9 +3,8 @@
 // Three pupils at one touch screen: fingers in different lanes act at the same time, each on
 // its own control, and a whole set played by touch writes the same records as by mouse.
 
-#include "answer/keypad.h"
-#include "records/form2.h"
 #include "records/record_paths.h"
+#include "records_viewer/records_viewer.h"
 #include "ui_support.h"
 
 #include <QApplication>
@@ -108,29 +107,29 @@ void mouseClick(QWidget* control)
 }
 
 // The lines of a lane's record file.
-QStringList recordLines(const Form1& form, const std::filesystem::path& folder, int i)
+QStringList recordLines(const MainWindow& form, const std::filesystem::path& folder, int i)
 {
-    const auto file = resolveRecordPath(form.module1.LaneRecordFile[i + 1], folder);
+    const auto file = resolveRecordPath(form.laneStates[i].files.record, folder);
     if (!file)
         return {};
     return linesOf(*file);
 }
 
-QPushButton* digitKey(Form1& form, int i, int digit) { return form.Command6[digitKeyIndex(i, digit)]; }
+QPushButton* digitKey(MainWindow& form, int i, int digit) { return form.lanes[i].digitKeys[digit]; }
 
 // The key that types a character of an answer in lane i.
-QWidget* keyFor(Form1& form, int i, QChar ch)
+QWidget* keyFor(MainWindow& form, int i, QChar ch)
 {
-    return ch == u'.' ? form.Command11[i] : digitKey(form, i, ch.digitValue());
+    return ch == u'.' ? form.lanes[i].pointKey : digitKey(form, i, ch.digitValue());
 }
 
-QString rightText(Form1& form, int i)
+QString rightText(MainWindow& form, int i)
 {
-    const int n = int(form.module1.slot(i + 1, counterSlot()));
-    return pupilText(form.module1.slot(i + 1, answerSlot(n)));
+    const int n = int(form.laneStates[i].problemNumber());
+    return pupilText(form.laneStates[i].problems.at(n - 1).generatedAnswer);
 }
 
-QString problemText(Form1& form, int i) { return QString::fromStdString(form.module1.LaneProblemText[i + 1]); }
+QString problemText(MainWindow& form, int i) { return QString::fromStdString(form.laneStates[i].problems.back().text); }
 
 // The drill on its active window, with fingers over it; startLanes() starts every lane at level 1.
 struct Classroom {
@@ -145,14 +144,14 @@ struct Classroom {
     {
         const QStringList names{QStringLiteral("たろう"), QStringLiteral("はなこ"), QStringLiteral("じろう")};
         for (int i = 0; i < 3; ++i) {
-            form.Text2[i]->setText(names[i]);
-            form.Command19[i]->click();
-            form.Command1[i]->click();
+            form.lanes[i].nameBox->setText(names[i]);
+            form.lanes[i].startButton->click();
+            form.lanes[i].levelButton(1)->click();
         }
     }
 
     DrillFixture drill;
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     ScriptedPlatform& platform = *drill.platform;
     Fingers fingers{form};
 };
@@ -223,18 +222,18 @@ void TestTouch::threeKeysTogetherTypeOneDigitEach()
 {
     Classroom room;
     room.startLanes();
-    Form1& form = room.form;
+    MainWindow& form = room.form;
     const QList<QWidget*> keys{digitKey(form, 0, 1), digitKey(form, 1, 2), digitKey(form, 2, 3)};
 
     const QList<int> fingers = room.fingers.pressTogether(keys);
     for (int i = 0; i < 3; ++i) {
         QVERIFY(digitKey(form, i, i + 1)->isDown());
-        QCOMPARE(form.Text1[i]->text(), QString());
+        QCOMPARE(form.lanes[i].answerBox->text(), QString());
     }
     room.fingers.releaseTogether(fingers);
     for (int i = 0; i < 3; ++i) {
         QVERIFY(!digitKey(form, i, i + 1)->isDown());
-        QCOMPARE(form.Text1[i]->text(), QString::number(i + 1));
+        QCOMPARE(form.lanes[i].answerBox->text(), QString::number(i + 1));
     }
 }
 
@@ -244,16 +243,17 @@ void TestTouch::threeChecksTogetherWriteThreeLines()
 {
     Classroom room;
     room.startLanes();
-    Form1& form = room.form;
+    MainWindow& form = room.form;
     QStringList problems, answers;
     for (int i = 0; i < 3; ++i) {
         problems << problemText(form, i);
         answers << rightText(form, i);
-        form.Text1[i]->setText(answers[i]);
+        form.lanes[i].answerBox->setText(answers[i]);
     }
     room.platform.advance(7);
 
-    room.fingers.releaseTogether(room.fingers.pressTogether({form.Command5[0], form.Command5[1], form.Command5[2]}));
+    room.fingers.releaseTogether(
+        room.fingers.pressTogether({form.lanes[0].checkButton, form.lanes[1].checkButton, form.lanes[2].checkButton}));
 
     QList<int> times;
     for (int i = 0; i < 3; ++i) {
@@ -262,7 +262,7 @@ void TestTouch::threeChecksTogetherWriteThreeLines()
         for (const int seconds : {7, 9, 11})
             if (lines.last() == expectedAnswerLine(problems[i], answers[i], true, seconds, seconds))
                 times << seconds;
-        QCOMPARE(int(form.module1.slot(i + 1, counterSlot())), 2);
+        QCOMPARE(int(form.laneStates[i].problemNumber()), 2);
     }
     std::sort(times.begin(), times.end());
     QCOMPARE(times, (QList<int>{7, 9, 11}));
@@ -274,13 +274,14 @@ void TestTouch::overlappingPressesClickOnceEach()
 {
     Classroom room;
     room.startLanes();
-    Form1& form = room.form;
+    MainWindow& form = room.form;
     QPushButton* a = digitKey(form, 1, 1);
     QPushButton* b = digitKey(form, 1, 2);
     QPushButton* c = digitKey(form, 1, 3);
     auto state = [&] {
         return QStringLiteral("%1%2%3 %4")
-            .arg(a->isDown() ? "A" : "-", b->isDown() ? "B" : "-", c->isDown() ? "C" : "-", form.Text1[1]->text());
+            .arg(a->isDown() ? "A" : "-", b->isDown() ? "B" : "-", c->isDown() ? "C" : "-",
+                 form.lanes[1].answerBox->text());
     };
 
     const int fingerA = room.fingers.press(a);
@@ -295,7 +296,7 @@ void TestTouch::overlappingPressesClickOnceEach()
     QCOMPARE(state(), QStringLiteral("--C 12"));
     room.fingers.release(fingerC);
     QCOMPARE(state(), QStringLiteral("--- 123"));
-    QCOMPARE(form.Text1[0]->text() + form.Text1[2]->text(), QString());
+    QCOMPARE(form.lanes[0].answerBox->text() + form.lanes[2].answerBox->text(), QString());
 }
 
 void TestTouch::slidingOff_data()
@@ -325,8 +326,8 @@ void TestTouch::slidingOff()
     room.fingers.release(finger);
 
     QVERIFY(!key->isDown());
-    QCOMPARE(room.form.Text1[2]->text(), typed);
-    QCOMPARE(room.form.Text1[1]->text(), QString());
+    QCOMPARE(room.form.lanes[2].answerBox->text(), typed);
+    QCOMPARE(room.form.lanes[1].answerBox->text(), QString());
 }
 
 void TestTouch::twoFingersOnOneKey_data()
@@ -346,11 +347,11 @@ void TestTouch::twoFingersOnOneKey()
     const int first = room.fingers.press(key, QPoint(8, 8));
     const int second = room.fingers.press(key, QPoint(28, 28));
     room.fingers.release(firstLiftsFirst ? first : second);
-    QCOMPARE(room.form.Text1[0]->text(), firstLiftsFirst ? QStringLiteral("4") : QString());
+    QCOMPARE(room.form.lanes[0].answerBox->text(), firstLiftsFirst ? QStringLiteral("4") : QString());
     QCOMPARE(key->isDown(), !firstLiftsFirst);
     room.fingers.release(firstLiftsFirst ? second : first);
 
-    QCOMPARE(room.form.Text1[0]->text(), QStringLiteral("4"));
+    QCOMPARE(room.form.lanes[0].answerBox->text(), QStringLiteral("4"));
     QVERIFY(!key->isDown());
 }
 
@@ -358,20 +359,20 @@ void TestTouch::mouseWorksWhileAFingerIsHeld()
 {
     Classroom room;
     room.startLanes();
-    Form1& form = room.form;
+    MainWindow& form = room.form;
 
     const int finger = room.fingers.press(digitKey(form, 0, 5));
     mouseClick(digitKey(form, 1, 6));
-    mouseClick(form.Command11[1]);
-    QCOMPARE(form.Text1[1]->text(), QStringLiteral("6."));
+    mouseClick(form.lanes[1].pointKey);
+    QCOMPARE(form.lanes[1].answerBox->text(), QStringLiteral("6."));
     QVERIFY(digitKey(form, 0, 5)->isDown());
-    QCOMPARE(form.Text1[0]->text(), QString());
+    QCOMPARE(form.lanes[0].answerBox->text(), QString());
 
     room.fingers.release(finger);
-    QCOMPARE(form.Text1[0]->text(), QStringLiteral("5"));
+    QCOMPARE(form.lanes[0].answerBox->text(), QStringLiteral("5"));
     // And the mouse goes on working once the finger is gone.
-    mouseClick(form.Command7[1]);
-    QCOMPARE(form.Text1[1]->text(), QString());
+    mouseClick(form.lanes[1].eraseKey);
+    QCOMPARE(form.lanes[1].answerBox->text(), QString());
 }
 
 // One pupil holds Start while another touches a name box and types, and a third chooses a set
@@ -379,30 +380,30 @@ void TestTouch::mouseWorksWhileAFingerIsHeld()
 void TestTouch::nameBoxTakesFocusWithoutCancellingAHeldPress()
 {
     Classroom room;
-    Form1& form = room.form;
-    form.Text2[0]->setText(QStringLiteral("たろう"));
+    MainWindow& form = room.form;
+    form.lanes[0].nameBox->setText(QStringLiteral("たろう"));
 
-    const int start = room.fingers.press(form.Command19[0]);
-    room.fingers.tap(form.Text2[1]);
-    QVERIFY(form.Text2[1]->hasFocus());
+    const int start = room.fingers.press(form.lanes[0].startButton);
+    room.fingers.tap(form.lanes[1].nameBox);
+    QVERIFY(form.lanes[1].nameBox->hasFocus());
     typeText(QApplication::focusWidget(), QStringLiteral("はなこ"));
-    room.fingers.tap(form.Option3[2]);
-    QVERIFY(form.Command19[0]->isDown());
+    room.fingers.tap(form.lanes[2].quotaOptions[2]);
+    QVERIFY(form.lanes[0].startButton->isDown());
     room.fingers.release(start);
 
-    QVERIFY(form.Picture8[0]->isHidden());
-    QCOMPARE(form.Text2[1]->text(), QStringLiteral("はなこ"));
-    QVERIFY(form.Option3[2]->isChecked());
-    QVERIFY(!form.Option2[2]->isChecked());
-    QVERIFY(form.Option2[1]->isChecked());
+    QVERIFY(form.lanes[0].namePanel->isHidden());
+    QCOMPARE(form.lanes[1].nameBox->text(), QStringLiteral("はなこ"));
+    QVERIFY(form.lanes[2].quotaOptions[2]->isChecked());
+    QVERIFY(!form.lanes[2].quotaOptions[1]->isChecked());
+    QVERIFY(form.lanes[1].quotaOptions[1]->isChecked());
 
     // The name panel's own click sends the typing to its name box.
-    room.fingers.tap(form.Picture8[2]->client(), bareSpot(form.Picture8[2]->client()));
-    QVERIFY(form.Text2[2]->hasFocus());
+    room.fingers.tap(form.lanes[2].namePanel->client(), bareSpot(form.lanes[2].namePanel->client()));
+    QVERIFY(form.lanes[2].nameBox->hasFocus());
 
     // A touch on the answer box colours it as a click does, and it takes the typing.
-    form.Command1[0]->click();
-    QLineEdit& box = *form.Text1[0];
+    form.lanes[0].levelButton(1)->click();
+    QLineEdit& box = *form.lanes[0].answerBox;
     QPalette white = box.palette();
     white.setColor(QPalette::Base, Qt::white);
     box.setPalette(white);
@@ -418,34 +419,34 @@ void TestTouch::nameBoxTakesFocusWithoutCancellingAHeldPress()
 void TestTouch::restingFingersKeepNoOtherFromItsControl()
 {
     Classroom room;
-    Form1& form = room.form;
-    form.Text2[1]->setText(QStringLiteral("はなこ"));
-    form.Command19[1]->click();
-    form.Command1[1]->click();
+    MainWindow& form = room.form;
+    form.lanes[1].nameBox->setText(QStringLiteral("はなこ"));
+    form.lanes[1].startButton->click();
+    form.lanes[1].levelButton(1)->click();
 
-    QWidget* surface = form.Picture1->client();
+    QWidget* surface = form.surface->client();
     const QPoint betweenTopButtons(700, 20);
     QVERIFY(!surface->childAt(betweenTopButtons));
     const int onSurface = room.fingers.press(surface, betweenTopButtons);
-    QWidget* namePanel = form.Picture8[0]->client();
+    QWidget* namePanel = form.lanes[0].namePanel->client();
     const QPoint belowStart(650, 185);
     QVERIFY(!namePanel->childAt(belowStart));
     const int onPanel = room.fingers.press(namePanel, belowStart);
-    QVERIFY(form.Text2[0]->hasFocus());
+    QVERIFY(form.lanes[0].nameBox->hasFocus());
 
     room.fingers.tap(digitKey(form, 1, 8));
-    QCOMPARE(form.Text1[1]->text(), QStringLiteral("8"));
+    QCOMPARE(form.lanes[1].answerBox->text(), QStringLiteral("8"));
     typeText(QApplication::focusWidget(), QStringLiteral("たろう"));
-    room.fingers.tap(form.Option1[0]);
-    QVERIFY(form.Option1[0]->isChecked());
-    room.fingers.tap(form.Command19[0]);
-    QVERIFY(form.Picture8[0]->isHidden());
-    QCOMPARE(form.module1.LaneQuota[1], 5);
+    room.fingers.tap(form.lanes[0].quotaOptions[0]);
+    QVERIFY(form.lanes[0].quotaOptions[0]->isChecked());
+    room.fingers.tap(form.lanes[0].startButton);
+    QVERIFY(form.lanes[0].namePanel->isHidden());
+    QCOMPARE(form.laneStates[0].quota, 5);
     QCOMPARE(recordLines(form, room.drill.folder(), 0), QStringList{QStringLiteral("ミルテカ 'たろう'")});
 
     room.fingers.releaseTogether({onSurface, onPanel});
     room.fingers.tap(digitKey(form, 1, 9));
-    QCOMPARE(form.Text1[1]->text(), QStringLiteral("89"));
+    QCOMPARE(form.lanes[1].answerBox->text(), QStringLiteral("89"));
 }
 
 // A message box holds every lane: a tap meanwhile does nothing, and a finger held since before
@@ -455,14 +456,14 @@ void TestTouch::messageBoxBlocksEveryLane()
     DrillFixture drill;
     drill.form.reset();
     ModalBoxPlatform modal(*drill.platform);
-    Form1 form(modal);
+    MainWindow form(modal);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Fingers fingers(form);
     for (int i = 0; i < 3; ++i) {
-        form.Text2[i]->setText(QStringLiteral("たろう"));
-        form.Command19[i]->click();
-        form.Command1[i]->click();
+        form.lanes[i].nameBox->setText(QStringLiteral("たろう"));
+        form.lanes[i].startButton->click();
+        form.lanes[i].levelButton(1)->click();
     }
 
     const int held = fingers.press(digitKey(form, 2, 3));
@@ -471,19 +472,19 @@ void TestTouch::messageBoxBlocksEveryLane()
         fingers.tap(digitKey(form, 1, 2));
         fingers.release(held);
         mouseClick(digitKey(form, 1, 4));
-        whileShown = QStringList{form.Text1[1]->text(), form.Text1[2]->text()};
+        whileShown = QStringList{form.lanes[1].answerBox->text(), form.lanes[2].answerBox->text()};
     };
-    fingers.tap(form.Command5[0]); // an empty answer: the message box
+    fingers.tap(form.lanes[0].checkButton); // an empty answer: the message box
 
     QCOMPARE(drill.platform->messages, QStringList{QStringLiteral("こたえをタイプしてください。")});
     QCOMPARE(whileShown, (QStringList{QString(), QString()}));
-    QCOMPARE(form.Text1[1]->text(), QString());
-    QCOMPARE(form.Text1[2]->text(), QString());
+    QCOMPARE(form.lanes[1].answerBox->text(), QString());
+    QCOMPARE(form.lanes[2].answerBox->text(), QString());
     QVERIFY(!digitKey(form, 2, 3)->isDown());
 
     fingers.releaseTogether(fingers.pressTogether({digitKey(form, 1, 2), digitKey(form, 2, 3)}));
-    QCOMPARE(form.Text1[1]->text(), QStringLiteral("2"));
-    QCOMPARE(form.Text1[2]->text(), QStringLiteral("3"));
+    QCOMPARE(form.lanes[1].answerBox->text(), QStringLiteral("2"));
+    QCOMPARE(form.lanes[2].answerBox->text(), QStringLiteral("3"));
 }
 
 // Touches that come while the mark shows are handled after the pause, in the order they came;
@@ -492,9 +493,9 @@ void TestTouch::touchDuringThePauseWaitsForIt()
 {
     Classroom room;
     room.startLanes();
-    Form1& form = room.form;
+    MainWindow& form = room.form;
     const QString answer = rightText(form, 0);
-    form.Text1[0]->setText(answer);
+    form.lanes[0].answerBox->setText(answer);
 
     const int held = room.fingers.press(digitKey(form, 1, 9));
     QStringList atPauseEnd;
@@ -508,15 +509,17 @@ void TestTouch::touchDuringThePauseWaitsForIt()
                 room.fingers.tap(digitKey(form, 1, 3));
             },
             Qt::QueuedConnection);
-        room.platform.duringPause = [&] { atPauseEnd = {form.Text1[0]->text(), form.Text1[1]->text()}; };
+        room.platform.duringPause = [&] {
+            atPauseEnd = {form.lanes[0].answerBox->text(), form.lanes[1].answerBox->text()};
+        };
     };
-    room.fingers.tap(form.Command5[0]);
+    room.fingers.tap(form.lanes[0].checkButton);
 
     QCOMPARE(atPauseEnd, (QStringList{answer, QString()}));
-    QCOMPARE(int(form.module1.slot(1, counterSlot())), 2);
+    QCOMPARE(int(form.laneStates[0].problemNumber()), 2);
     QCoreApplication::processEvents();
-    QCOMPARE(form.Text1[0]->text(), QStringLiteral("5"));
-    QCOMPARE(form.Text1[1]->text(), QStringLiteral("973"));
+    QCOMPARE(form.lanes[0].answerBox->text(), QStringLiteral("5"));
+    QCOMPARE(form.lanes[1].answerBox->text(), QStringLiteral("973"));
 }
 
 namespace {
@@ -556,26 +559,28 @@ private:
 // level 9, erasing a slip before its check. Every press goes through the hands given.
 void playTogether(DrillFixture& drill, Hands& hands)
 {
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     ScriptedPlatform& platform = *drill.platform;
     const QStringList names{QStringLiteral("たろう"), QStringLiteral("はなこ"), QStringLiteral("じろう")};
     for (int i = 0; i < 3; ++i) {
-        hands.tap({form.Text2[i]});
+        hands.tap({form.lanes[i].nameBox});
         typeText(QApplication::focusWidget(), names[i]);
     }
-    hands.tap({form.Option1[0], form.Option2[1], form.Option1[2]});
-    hands.tap({form.Command19[0], form.Command19[1], form.Command19[2]});
+    hands.tap({form.lanes[0].quotaOptions[0], form.lanes[1].quotaOptions[1], form.lanes[2].quotaOptions[0]});
+    hands.tap({form.lanes[0].startButton, form.lanes[1].startButton, form.lanes[2].startButton});
     platform.advance(1);
-    hands.tap({form.Command1[0], form.Command9[1], form.Command16[2]});
+    hands.tap({form.lanes[0].levelButton(1), form.lanes[1].levelButton(4), form.lanes[2].levelButton(9)});
 
-    auto working = [&](int i) { return form.Picture9[i]->isHidden() && form.Picture7[i]->isHidden(); };
+    auto working = [&](int i) {
+        return form.lanes[i].perfectPanel->isHidden() && form.lanes[i].finishedPanel->isHidden();
+    };
     // Every working lane types its text at once, key by key, and then checks.
     auto typeAndCheck = [&](const std::map<int, QString>& typed) {
         for (int k = 0;; ++k) {
             QList<QWidget*> keys;
             for (const auto& [i, text] : typed)
                 if (k < text.size())
-                    keys << (text[k] == u'E' ? form.Command7[i] : keyFor(form, i, text[k]));
+                    keys << (text[k] == u'E' ? form.lanes[i].eraseKey : keyFor(form, i, text[k]));
             if (keys.isEmpty())
                 break;
             hands.tap(keys);
@@ -583,7 +588,7 @@ void playTogether(DrillFixture& drill, Hands& hands)
         platform.advance(1);
         QList<QWidget*> checks;
         for (const auto& [i, text] : typed)
-            checks << form.Command5[i];
+            checks << form.lanes[i].checkButton;
         hands.tap(checks);
     };
     for (int round = 1; working(0) || working(1) || working(2); ++round) {
@@ -599,15 +604,15 @@ void playTogether(DrillFixture& drill, Hands& hands)
         if (round == 3)
             typeAndCheck({{0, rightText(form, 0)}});
     }
-    hands.tap({form.Command2[0], form.Command10[1], form.Command10[2]});
+    hands.tap({form.lanes[0].finishedMenuButton, form.lanes[1].perfectMenuButton, form.lanes[2].perfectMenuButton});
 
     platform.advance(1);
-    hands.tap({form.Command3[0]});
+    hands.tap({form.lanes[0].levelButton(2)});
     typeAndCheck({{0, rightText(form, 0)}});
     platform.answerNext(true);
-    hands.tap({form.Command18[0]});
+    hands.tap({form.lanes[0].menuButton});
     platform.answerNext(false);
-    hands.tap({form.Command8[0]});
+    hands.tap({form.quitButton});
 }
 
 } // namespace
@@ -617,7 +622,7 @@ void TestTouch::wholeSetsByTouchWriteWhatTheMouseWrites()
     auto play = [](bool byTouch) {
         auto drill = std::make_unique<DrillFixture>();
         writeFile(drill->folder() / "RECDRV.DAT", DrillFixture::standardRecdrv(drill->folder(), true));
-        drill->form = std::make_unique<Form1>(*drill->platform);
+        drill->form = std::make_unique<MainWindow>(*drill->platform);
         drill->form->show();
         drill->form->activateWindow();
         if (!QTest::qWaitForWindowActive(drill->form.get()))
@@ -638,8 +643,8 @@ void TestTouch::wholeSetsByTouchWriteWhatTheMouseWrites()
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(recordLines(*byMouse->form, byMouse->folder(), i).size(), lineCounts[i]);
         QCOMPARE(recordLines(*byTouch->form, byTouch->folder(), i), recordLines(*byMouse->form, byMouse->folder(), i));
-        const std::string copy = byMouse->form->module1.LaneCopyFile[i + 1];
-        QCOMPARE(readFile(*resolveRecordPath(byTouch->form->module1.LaneCopyFile[i + 1], byTouch->folder())),
+        const std::string copy = byMouse->form->laneStates[i].files.copy;
+        QCOMPARE(readFile(*resolveRecordPath(byTouch->form->laneStates[i].files.copy, byTouch->folder())),
                  readFile(*resolveRecordPath(copy, byMouse->folder())));
     }
 }
@@ -651,21 +656,21 @@ void TestTouch::viewerWorksByTouch()
 {
     Classroom room;
     room.startLanes();
-    Form1& form = room.form;
+    MainWindow& form = room.form;
 
     QString shown;
     bool hidden = false;
     const int resting = room.fingers.press(digitKey(form, 2, 5));
-    const int finger = room.fingers.press(form.Command20);
+    const int finger = room.fingers.press(form.recordsButton);
     QTimer::singleShot(0, &form, [&] {
-        Form2& viewer = *form.viewer();
+        RecordsViewer& viewer = *form.viewer();
         Fingers fingers(viewer, 100);
         const QList<QListWidgetItem*> found =
-            viewer.File1->findItems(QStringLiteral("はなこ_1211_1000.REC"), Qt::MatchExactly);
+            viewer.fileList->findItems(QStringLiteral("はなこ_1211_1000.REC"), Qt::MatchExactly);
         if (found.size() == 1)
-            fingers.tap(viewer.File1->viewport(), viewer.File1->visualItemRect(found.first()).center());
-        shown = viewer.Text1->toPlainText();
-        fingers.tap(viewer.Command1);
+            fingers.tap(viewer.fileList->viewport(), viewer.fileList->visualItemRect(found.first()).center());
+        shown = viewer.textView->toPlainText();
+        fingers.tap(viewer.backButton);
         hidden = viewer.isHidden();
     });
     room.fingers.release(finger);
@@ -673,9 +678,9 @@ void TestTouch::viewerWorksByTouch()
     QCOMPARE(shown, QStringLiteral("ミルテカ 'はなこ'\nレベル01,'スタート','10:00:00'\n"));
     QVERIFY(hidden);
     room.fingers.release(resting);
-    QCOMPARE(form.Text1[2]->text(), QStringLiteral("5"));
+    QCOMPARE(form.lanes[2].answerBox->text(), QStringLiteral("5"));
     room.fingers.tap(digitKey(form, 1, 2));
-    QCOMPARE(form.Text1[1]->text(), QStringLiteral("2"));
+    QCOMPARE(form.lanes[1].answerBox->text(), QStringLiteral("2"));
 }
 
 QTEST_MAIN(TestTouch)

@@ -4,8 +4,8 @@
 // open, and that the main window and its lanes come back as they were.
 
 #include "records/cp932.h"
-#include "records/form2.h"
 #include "records/utf8_path.h"
+#include "records_viewer/records_viewer.h"
 #include "ui_support.h"
 
 #include <QApplication>
@@ -24,55 +24,57 @@ namespace {
 
 // Clicks "学習記録を見る", runs inside() while the viewer waits modally, then clicks "もどる".
 // Returns whether the viewer was shown, modal.
-bool runViewer(Form1& form, const std::function<void(Form2&)>& inside)
+bool runViewer(MainWindow& form, const std::function<void(RecordsViewer&)>& inside)
 {
     bool shown = false;
     QTimer timer; // fires only inside the viewer's modal wait; dies with this call
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        Form2* viewer = form.viewer();
+        RecordsViewer* viewer = form.viewer();
         if (!viewer || QApplication::activeModalWidget() != viewer)
             return;
         shown = true;
         inside(*viewer);
-        QTest::mouseClick(viewer->Command1, Qt::LeftButton);
+        QTest::mouseClick(viewer->backButton, Qt::LeftButton);
     });
     timer.start(0);
-    QTest::mouseClick(form.Command20, Qt::LeftButton);
+    QTest::mouseClick(form.recordsButton, Qt::LeftButton);
     return shown;
 }
 
-QStringList listedNames(const Form2& viewer)
+QStringList listedNames(const RecordsViewer& viewer)
 {
     QStringList names;
-    for (int row = 0; row < viewer.File1->count(); ++row)
-        names << viewer.File1->item(row)->text();
+    for (int row = 0; row < viewer.fileList->count(); ++row)
+        names << viewer.fileList->item(row)->text();
     return names;
 }
 
 // Clicks a name in the list as a user would.
-void choose(Form2& viewer, const QString& name)
+void choose(RecordsViewer& viewer, const QString& name)
 {
-    const QList<QListWidgetItem*> found = viewer.File1->findItems(name, Qt::MatchExactly);
+    const QList<QListWidgetItem*> found = viewer.fileList->findItems(name, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
-    const QPoint at = viewer.File1->visualItemRect(found.first()).center();
-    QTest::mouseClick(viewer.File1->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    const QPoint at = viewer.fileList->visualItemRect(found.first()).center();
+    QTest::mouseClick(viewer.fileList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // A record file in code page 932; lines given in UTF-8 with their own ends.
 void writeRecord(const std::filesystem::path& file, const std::string& utf8) { writeFile(file, toCp932(utf8)); }
 
 // Everything a pupil could see of the lanes.
-QStringList laneState(Form1& form)
+QStringList laneState(MainWindow& form)
 {
     QStringList state;
     for (int i = 0; i < kLaneCount; ++i) {
-        state << form.Text2[i]->text() << form.Text1[i]->text();
-        for (QWidget* w : {static_cast<QWidget*>(form.Picture8[i]), static_cast<QWidget*>(form.Picture5[i]),
-                           static_cast<QWidget*>(form.Picture6[i]), static_cast<QWidget*>(form.Picture7[i]),
-                           static_cast<QWidget*>(form.Picture9[i]), static_cast<QWidget*>(form.Text1[i])})
+        state << form.lanes[i].nameBox->text() << form.lanes[i].answerBox->text();
+        for (QWidget* w :
+             {static_cast<QWidget*>(form.lanes[i].namePanel), static_cast<QWidget*>(form.lanes[i].levelMenu),
+              static_cast<QWidget*>(form.lanes[i].keypad), static_cast<QWidget*>(form.lanes[i].finishedPanel),
+              static_cast<QWidget*>(form.lanes[i].perfectPanel), static_cast<QWidget*>(form.lanes[i].answerBox)})
             state << QString::number(w->isVisible());
-        for (QRadioButton* option : {form.Option1[i], form.Option2[i], form.Option3[i]})
+        for (QRadioButton* option :
+             {form.lanes[i].quotaOptions[0], form.lanes[i].quotaOptions[1], form.lanes[i].quotaOptions[2]})
             state << QString::number(option->isChecked());
     }
     return state;
@@ -108,33 +110,33 @@ void TestViewer::listsOnlyRecordFilesOfTheRecordFolder()
     drill.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(drill.form.get()));
 
-    const bool shown = runViewer(*drill.form, [&](Form2& viewer) {
+    const bool shown = runViewer(*drill.form, [&](RecordsViewer& viewer) {
         QCOMPARE(listedNames(viewer), (QStringList{"A.REC", "b.rec", "c.Rec", "たろう_1211_1435.REC"}));
-        QCOMPARE(viewer.Text1->toPlainText(), QString()); // "Text1" is gone before it is first seen
+        QCOMPARE(viewer.textView->toPlainText(), QString()); // "Text1" is gone before it is first seen
         QCOMPARE(viewer.windowTitle(), QStringLiteral("記録を見る"));
         QCOMPARE(viewer.geometry(), drill.form->geometry()); // lies exactly over the main window
         // The list has the focus, and Tab goes on to the text and then to "もどる".
-        QCOMPARE(QApplication::focusWidget(), viewer.File1);
-        QTest::keyClick(viewer.File1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), viewer.Text1);
-        QTest::keyClick(viewer.Text1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), viewer.Command1);
+        QCOMPARE(QApplication::focusWidget(), viewer.fileList);
+        QTest::keyClick(viewer.fileList, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), viewer.textView);
+        QTest::keyClick(viewer.textView, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), viewer.backButton);
         // The first Down in the list chooses its first name.
-        viewer.File1->setFocus();
-        QTest::keyClick(viewer.File1, Qt::Key_Down);
-        QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("A.REC\n"));
+        viewer.fileList->setFocus();
+        QTest::keyClick(viewer.fileList, Qt::Key_Down);
+        QCOMPARE(viewer.textView->toPlainText(), QStringLiteral("A.REC\n"));
         choose(viewer, "c.Rec");
-        QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("c.Rec\n"));
+        QCOMPARE(viewer.textView->toPlainText(), QStringLiteral("c.Rec\n"));
     });
     QVERIFY(shown);
 
     // Each opening lists the folder afresh and starts with an empty text area.
     std::filesystem::remove(records / "b.rec");
     writeRecord(records / "B2.REC", "y\r\n");
-    QVERIFY(runViewer(*drill.form, [&](Form2& viewer) {
+    QVERIFY(runViewer(*drill.form, [&](RecordsViewer& viewer) {
         QCOMPARE(listedNames(viewer), (QStringList{"A.REC", "B2.REC", "c.Rec", "たろう_1211_1435.REC"}));
-        QCOMPARE(viewer.Text1->toPlainText(), QString());
-        QVERIFY(viewer.File1->selectedItems().isEmpty());
+        QCOMPARE(viewer.textView->toPlainText(), QString());
+        QVERIFY(viewer.fileList->selectedItems().isEmpty());
     }));
     QVERIFY(drill.platform->messages.isEmpty());
 }
@@ -164,10 +166,10 @@ void TestViewer::showsTheChosenFileLineByLine()
     DrillFixture drill;
     writeRecord(drill.recordsFolder() / "T.REC", utf8.toStdString());
 
-    QVERIFY(runViewer(*drill.form, [&](Form2& viewer) {
+    QVERIFY(runViewer(*drill.form, [&](RecordsViewer& viewer) {
         choose(viewer, "T.REC");
         const QString expected = lines.isEmpty() ? QString() : lines.join('\n') + '\n';
-        QCOMPARE(viewer.Text1->toPlainText(), expected);
+        QCOMPARE(viewer.textView->toPlainText(), expected);
     }));
 }
 
@@ -184,26 +186,26 @@ void TestViewer::choosingAgainReplacesAndStartsAtTheTop()
     writeRecord(drill.recordsFolder() / "1.REC", first);
     writeRecord(drill.recordsFolder() / "2.REC", second);
 
-    QVERIFY(runViewer(*drill.form, [&](Form2& viewer) {
+    QVERIFY(runViewer(*drill.form, [&](RecordsViewer& viewer) {
         choose(viewer, "1.REC");
-        QScrollBar* scroll = viewer.Text1->verticalScrollBar();
+        QScrollBar* scroll = viewer.textView->verticalScrollBar();
         scroll->setValue(scroll->maximum());
         QVERIFY(scroll->value() > 0);
 
         choose(viewer, "2.REC");
-        QCOMPARE(viewer.Text1->toPlainText(), secondShown);
+        QCOMPARE(viewer.textView->toPlainText(), secondShown);
         QCOMPARE(scroll->value(), 0);
-        QCOMPARE(viewer.Text1->textCursor().position(), 0);
+        QCOMPARE(viewer.textView->textCursor().position(), 0);
 
         // What is typed is only shown; a click on the same name reads the file again.
-        viewer.Text1->setPlainText("typed");
+        viewer.textView->setPlainText("typed");
         choose(viewer, "2.REC");
-        QVERIFY(viewer.Text1->toPlainText().startsWith("second 1\n"));
+        QVERIFY(viewer.textView->toPlainText().startsWith("second 1\n"));
 
         // Moving through the list with the keys reads each name reached.
-        viewer.File1->setFocus();
-        QTest::keyClick(viewer.File1, Qt::Key_Up);
-        QVERIFY(viewer.Text1->toPlainText().startsWith("first 1\n"));
+        viewer.fileList->setFocus();
+        QTest::keyClick(viewer.fileList, Qt::Key_Up);
+        QVERIFY(viewer.textView->toPlainText().startsWith("first 1\n"));
     }));
 }
 
@@ -217,17 +219,17 @@ void TestViewer::survivesFilesThatCannotBeRead()
     writeFile(records / "junk.REC", "a\x81\r\n\xFF"
                                     "b\r\nc\r\n");
 
-    QVERIFY(runViewer(*drill.form, [&](Form2& viewer) {
+    QVERIFY(runViewer(*drill.form, [&](RecordsViewer& viewer) {
         choose(viewer, "good.REC");
         std::filesystem::remove(records / "gone.REC");
         choose(viewer, "gone.REC");
-        QCOMPARE(viewer.Text1->toPlainText(), QString());
+        QCOMPARE(viewer.textView->toPlainText(), QString());
 
         choose(viewer, "junk.REC");
-        QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("a\uFFFD\n\uFFFDb\nc\n"));
+        QCOMPARE(viewer.textView->toPlainText(), QStringLiteral("a\uFFFD\n\uFFFDb\nc\n"));
 
         choose(viewer, "good.REC"); // the pupil can go on choosing
-        QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("good\n"));
+        QCOMPARE(viewer.textView->toPlainText(), QStringLiteral("good\n"));
     }));
     QVERIFY(drill.platform->messages.isEmpty());
 }
@@ -237,24 +239,24 @@ void TestViewer::overlongFileShowsItsFirstWholeLines()
 {
     QTemporaryDir dir;
     const std::filesystem::path file = std::filesystem::path(dir.path().toStdU16String()) / "BIG.REC";
-    Form2 viewer;
+    RecordsViewer viewer;
     const std::string twoLines = "'4.2 X 8 = ','33.6',\x81\x9B,41,28'\r\nxx\r\n"; // 41 bytes
     const std::size_t limit = twoLines.size();
 
     writeFile(file, twoLines);
     viewer.showFile(file, limit);
-    QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("'4.2 X 8 = ','33.6',○,41,28'\nxx\n"));
+    QCOMPARE(viewer.textView->toPlainText(), QStringLiteral("'4.2 X 8 = ','33.6',○,41,28'\nxx\n"));
 
     for (const char* tail : {"'tail'\r\n", "\n", "t"}) {
         writeFile(file, twoLines + tail);
         viewer.showFile(file, limit);
-        QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("'4.2 X 8 = ','33.6',○,41,28'\nxx\n"));
+        QCOMPARE(viewer.textView->toPlainText(), QStringLiteral("'4.2 X 8 = ','33.6',○,41,28'\nxx\n"));
     }
     writeFile(file, twoLines);
     viewer.showFile(file, limit - 1); // the cut falls inside the last line end
-    QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("'4.2 X 8 = ','33.6',○,41,28'\nxx\n"));
+    QCOMPARE(viewer.textView->toPlainText(), QStringLiteral("'4.2 X 8 = ','33.6',○,41,28'\nxx\n"));
     viewer.showFile(file, limit - 3); // inside the last line
-    QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("'4.2 X 8 = ','33.6',○,41,28'\n"));
+    QCOMPARE(viewer.textView->toPlainText(), QStringLiteral("'4.2 X 8 = ','33.6',○,41,28'\n"));
 }
 
 // The list shows the record folder, but a chosen file is opened by gluing the configured text and
@@ -266,18 +268,18 @@ void TestViewer::readsTheFolderTextFollowedDirectlyByTheName()
     writeRecord(drill.recordsFolder() / "A.REC", "inside\r\n");
     writeRecord(drill.folder() / "recordsA.REC", "beside\r\n");
 
-    drill.form->module1.RecordDrive = "records\\"; // relative to the program's folder
-    QVERIFY(runViewer(*drill.form, [&](Form2& viewer) {
+    drill.form->folders.record = "records\\"; // relative to the program's folder
+    QVERIFY(runViewer(*drill.form, [&](RecordsViewer& viewer) {
         QCOMPARE(listedNames(viewer), QStringList{"A.REC"});
         choose(viewer, "A.REC");
-        QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("inside\n"));
+        QCOMPARE(viewer.textView->toPlainText(), QStringLiteral("inside\n"));
     }));
 
-    drill.form->module1.RecordDrive = drill.recordsFolder().string();
-    QVERIFY(runViewer(*drill.form, [&](Form2& viewer) {
+    drill.form->folders.record = drill.recordsFolder().string();
+    QVERIFY(runViewer(*drill.form, [&](RecordsViewer& viewer) {
         QCOMPARE(listedNames(viewer), QStringList{"A.REC"});
         choose(viewer, "A.REC");
-        QCOMPARE(viewer.Text1->toPlainText(), QStringLiteral("beside\n"));
+        QCOMPARE(viewer.textView->toPlainText(), QStringLiteral("beside\n"));
     }));
 }
 
@@ -300,15 +302,15 @@ void TestViewer::unlistableFolderOpensNothing()
     const std::string unlistable = QString(recordDrive).replace('@', folder).toStdString();
 
     // Never opened yet: no viewer comes to exist.
-    drill.form->module1.RecordDrive = unlistable;
-    QVERIFY(!runViewer(*drill.form, [](Form2&) {}));
+    drill.form->folders.record = unlistable;
+    QVERIFY(!runViewer(*drill.form, [](RecordsViewer&) {}));
     QCOMPARE(drill.form->viewer(), nullptr);
 
     // Opened once before: the hidden viewer stays hidden.
-    drill.form->module1.RecordDrive = drill.recordsFolder().string() + "/";
-    QVERIFY(runViewer(*drill.form, [](Form2&) {}));
-    drill.form->module1.RecordDrive = unlistable;
-    QVERIFY(!runViewer(*drill.form, [](Form2&) {}));
+    drill.form->folders.record = drill.recordsFolder().string() + "/";
+    QVERIFY(runViewer(*drill.form, [](RecordsViewer&) {}));
+    drill.form->folders.record = unlistable;
+    QVERIFY(!runViewer(*drill.form, [](RecordsViewer&) {}));
     QVERIFY(!drill.form->viewer()->isVisible());
 
     QVERIFY(drill.platform->messages.isEmpty());
@@ -319,19 +321,19 @@ void TestViewer::returnLeavesTheLanesAsTheyWere()
 {
     DrillFixture drill;
     writeRecord(drill.recordsFolder() / "A.REC", "x\r\n");
-    Form1& form = *drill.form;
+    MainWindow& form = *drill.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    typeText(form.Text2[0], QStringLiteral("たろう"));
-    typeText(form.Text2[2], QStringLiteral("HANAKO"));
-    form.Option3[1]->setChecked(true);
-    form.Picture8[1]->hide(); // lane 2 is past its name panel
+    typeText(form.lanes[0].nameBox, QStringLiteral("たろう"));
+    typeText(form.lanes[2].nameBox, QStringLiteral("HANAKO"));
+    form.lanes[1].quotaOptions[2]->setChecked(true);
+    form.lanes[1].namePanel->hide(); // lane 2 is past its name panel
     const QStringList before = laneState(form);
 
-    QVERIFY(runViewer(form, [&](Form2& viewer) {
+    QVERIFY(runViewer(form, [&](RecordsViewer& viewer) {
         // While the viewer is open the main window takes no input.
-        clickAsUser(form.Option1[0]);
-        QVERIFY(!form.Option1[0]->isChecked());
+        clickAsUser(form.lanes[0].quotaOptions[0]);
+        QVERIFY(!form.lanes[0].quotaOptions[0]->isChecked());
         choose(viewer, "A.REC");
     }));
 
@@ -339,10 +341,10 @@ void TestViewer::returnLeavesTheLanesAsTheyWere()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(!form.viewer()->isVisible());
     // The hidden viewer keeps its list and text.
-    QCOMPARE(form.viewer()->Text1->toPlainText(), QStringLiteral("x\n"));
+    QCOMPARE(form.viewer()->textView->toPlainText(), QStringLiteral("x\n"));
     // The main window takes input again.
-    clickAsUser(form.Option1[0]);
-    QVERIFY(form.Option1[0]->isChecked());
+    clickAsUser(form.lanes[0].quotaOptions[0]);
+    QVERIFY(form.lanes[0].quotaOptions[0]->isChecked());
     QVERIFY(drill.platform->messages.isEmpty());
 }
 

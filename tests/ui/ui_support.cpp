@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui_support.h"
 
-#include "answer/keypad.h"
+#include "problems/generator.h"
 #include "records/cp932.h"
 #include "records/record_paths.h"
 #include "ui/application.h"
@@ -42,7 +42,7 @@ DrillFixture::DrillFixture(const std::string& recdrv, bool writeRecdrv)
         writeFile(folder() / "RECDRV.DAT", recdrv.empty() ? standardRecdrv(folder(), false) : recdrv);
     platform = std::make_unique<ScriptedPlatform>(folder());
     platform->setClock(10, 0, 0);
-    form = std::make_unique<Form1>(*platform);
+    form = std::make_unique<MainWindow>(*platform);
 }
 
 DrillFixture::~DrillFixture() = default;
@@ -57,15 +57,18 @@ std::string DrillFixture::standardRecdrv(const std::filesystem::path& folder, bo
     return text;
 }
 
-std::unique_ptr<Form1> formWithCopies(DrillFixture& drill, Platform& platform)
+std::unique_ptr<MainWindow> formWithCopies(DrillFixture& drill, Platform& platform)
 {
     writeFile(drill.folder() / "RECDRV.DAT", DrillFixture::standardRecdrv(drill.folder(), true));
-    return std::make_unique<Form1>(platform);
+    return std::make_unique<MainWindow>(platform);
 }
 
 QImage grabWindow(QWidget& window) { return window.grab().toImage(); }
 
-QColor surfacePixel(Form1& form, int x, int y) { return form.Picture1->client()->grab().toImage().pixelColor(x, y); }
+QColor surfacePixel(MainWindow& form, int x, int y)
+{
+    return form.surface->client()->grab().toImage().pixelColor(x, y);
+}
 
 std::string readFile(const std::filesystem::path& file)
 {
@@ -154,48 +157,48 @@ void clickAsUser(QWidget* control)
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
-QPushButton* levelButton(Form1& form, int level, int index)
+QPushButton* levelButton(MainWindow& form, int level, int index) { return form.lanes[index].levelButton(level); }
+
+void pressStart(MainWindow& form, int index, const QString& name)
 {
-    const std::array<std::array<QPushButton*, 3> Form1::*, 10> buttons = {
-        &Form1::Command1,  &Form1::Command3,  &Form1::Command4,  &Form1::Command9,  &Form1::Command12,
-        &Form1::Command13, &Form1::Command14, &Form1::Command15, &Form1::Command16, &Form1::Command17,
-    };
-    return (form.*buttons.at(std::size_t(level - 1)))[std::size_t(index)];
+    form.lanes[index].nameBox->setText(name);
+    form.lanes[index].startButton->click();
 }
 
-void pressStart(Form1& form, int index, const QString& name)
-{
-    form.Text2[index]->setText(name);
-    form.Command19[index]->click();
-}
-
-void pressKeys(Form1& form, int index, const QString& keys)
+void pressKeys(MainWindow& form, int index, const QString& keys)
 {
     for (const QChar key : keys) {
         if (key == u'.')
-            form.Command11[index]->click();
+            form.lanes[index].pointKey->click();
         else if (key == u'E')
-            form.Command7[index]->click();
+            form.lanes[index].eraseKey->click();
         else
-            form.Command6[digitKeyIndex(index, key.digitValue())]->click();
+            form.lanes[index].digitKeys[key.digitValue()]->click();
     }
 }
 
-QString Pupil::answerText() { return form.Text1[i]->text(); }
+QString Pupil::answerText() { return form.lanes[i].answerBox->text(); }
 
 void Pupil::start(const QString& name)
 {
-    form.Option1[i]->setChecked(true);
+    form.lanes[i].quotaOptions[0]->setChecked(true);
     pressStart(form, i, name);
 }
 
 void Pupil::check(const QString& keys)
 {
     type(keys);
-    form.Command5[i]->click();
+    form.lanes[i].checkButton->click();
 }
 
-std::filesystem::path Pupil::recordFile() { return *resolveRecordPath(state().LaneRecordFile[lane()], folder); }
-std::filesystem::path Pupil::copyFile() { return *resolveRecordPath(state().LaneCopyFile[lane()], folder); }
+std::filesystem::path Pupil::recordFile() { return *resolveRecordPath(state().files.record, folder); }
+std::filesystem::path Pupil::copyFile() { return *resolveRecordPath(state().files.copy, folder); }
+
+void Pupil::setExpected(float answer)
+{
+    SetProblem& shown = problemAt(problem());
+    shown.generatedAnswer = answer;
+    shown.answer = exactAnswer(answer, answerPlaces(state().level));
+}
 
 Pupil pupilOf(DrillFixture& drill, int i) { return Pupil{*drill.form, *drill.platform, drill.folder(), i}; }

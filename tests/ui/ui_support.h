@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "scripted_platform.h"
 
 #include <QImage>
@@ -34,17 +34,17 @@ struct DrillFixture {
 
     QTemporaryDir dir;
     std::unique_ptr<ScriptedPlatform> platform;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 // A RECDRV.DAT in the fixture's folder that names copies/ too, and a window on the platform
 // given that has read it.
-std::unique_ptr<Form1> formWithCopies(DrillFixture& drill, Platform& platform);
+std::unique_ptr<MainWindow> formWithCopies(DrillFixture& drill, Platform& platform);
 
 // What the window shows, grabbed as an image in window coordinates.
 QImage grabWindow(QWidget& window);
 // The pixel at a point of the surface's client area.
-QColor surfacePixel(Form1& form, int x, int y);
+QColor surfacePixel(MainWindow& form, int x, int y);
 std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, const std::string& bytes);
 // A float answer as a pupil writes it: the shortest decimal that reads back as that float,
@@ -83,28 +83,30 @@ void click(QWidget* control);
 // modality applies.
 void clickAsUser(QWidget* control);
 // The level button of a level (1 to 10) in a lane.
-QPushButton* levelButton(Form1& form, int level, int index);
+QPushButton* levelButton(MainWindow& form, int level, int index);
 // Name, then Start; the count of problems stays as chosen.
-void pressStart(Form1& form, int index, const QString& name);
+void pressStart(MainWindow& form, int index, const QString& name);
 // Keypad presses: digits, "." for the point key, "E" for the erase key.
-void pressKeys(Form1& form, int index, const QString& keys);
+void pressKeys(MainWindow& form, int index, const QString& keys);
 
 // One lane of the window as its pupil works it, through the lane's own controls.
 struct Pupil {
-    Form1& form;
+    MainWindow& form;
     ScriptedPlatform& clock;
     std::filesystem::path folder;
     int i; // control index; the lane is i + 1
 
     int lane() const { return i + 1; }
-    Module1& state() { return form.module1; }
-    int problem() { return int(state().slot(lane(), counterSlot())); }
-    float& answerSlotOf(int n) { return state().slot(lane(), answerSlot(n)); }
-    float& expected() { return answerSlotOf(problem()); }
-    float markOf(int n) { return state().slot(lane(), markSlot(n)); }
-    float triesOf(int n) { return state().slot(lane(), triesSlot(n)); }
+    Lane& state() { return form.laneStates[i]; }
+    int problem() { return state().problemNumber(); }
+    SetProblem& problemAt(int n) { return state().problems.at(std::size_t(n - 1)); }
+    float expected() { return problemAt(problem()).generatedAnswer; }
+    // Makes the problem on screen one whose answer is this.
+    void setExpected(float answer);
+    Mark markOf(int n) { return problemAt(n).mark; }
+    int triesOf(int n) { return problemAt(n).tries; }
     QString answerText();
-    QString problemText() { return QString::fromStdString(state().LaneProblemText[lane()]); }
+    QString problemText() { return QString::fromStdString(state().problems.back().text); }
 
     // Name, a set of five, Start.
     void start(const QString& name);

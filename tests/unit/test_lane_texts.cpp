@@ -30,11 +30,10 @@ TEST(ProblemHeader, NumbersStandRightAlignedInTwoPlaces)
 
 TEST(ProblemHeader, OnlyTheThreeOutcomesAreMarks)
 {
-    EXPECT_EQ(markText(markOf(1)), "○"); // right at the first try
-    EXPECT_EQ(markText(markOf(2)), "△"); // right at the second or third
-    EXPECT_EQ(markText(markOf(3)), "×"); // wrong three times
-    for (const float noMark : {0.0f, 4.0f, 1.5f, -1.0f, 2.0001f})
-        EXPECT_EQ(markText(markOf(noMark)), "") << noMark;
+    EXPECT_EQ(markText(Mark::RightFirst), "○"); // right at the first try
+    EXPECT_EQ(markText(Mark::RightLater), "△"); // right at the second or third
+    EXPECT_EQ(markText(Mark::GivenUp), "×");    // wrong three times
+    EXPECT_EQ(markText(Mark::Unfinished), "");
 }
 
 TEST(ProblemHeader, ShowsTheMarksOfTheNineProblemsBefore)

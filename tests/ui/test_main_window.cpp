@@ -4,7 +4,7 @@
 // panels overlap, its frame, keypad and fonts, and what start-up reads from the clock and
 // from RECDRV.DAT.
 
-#include "app/form1_layout.h"
+#include "app/main_window_layout.h"
 #include "ui_support.h"
 
 #include <QAbstractButton>
@@ -27,7 +27,7 @@
 
 namespace {
 
-// Picture1 stands at (8, 2) with a two-pixel frame: its client area starts here in the window.
+// The surface stands at (8, 2) with a two-pixel frame: its client area starts here in the window.
 constexpr QPoint kSurfaceOrigin{10, 4};
 
 // The colours the window must show, written out here so that a wrong colour in the layout shows.
@@ -59,17 +59,19 @@ QString describe(const QColor& color)
 }
 
 // Whether a click on the middle of target reaches control or something inside it.
-bool takesClickAt(Form1& form, QWidget* control, QWidget* target)
+bool takesClickAt(MainWindow& form, QWidget* control, QWidget* target)
 {
-    const QPoint point = target->mapTo(form.Picture1->client(), target->rect().center());
-    QWidget* hit = form.Picture1->client()->childAt(point);
+    const QPoint point = target->mapTo(form.surface->client(), target->rect().center());
+    QWidget* hit = form.surface->client()->childAt(point);
     return hit && (hit == control || control->isAncestorOf(hit));
 }
 
-std::vector<QPushButton*> levelButtons(Form1& form, int i)
+std::vector<QPushButton*> levelButtons(MainWindow& form, int i)
 {
-    return {form.Command1[i],  form.Command3[i],  form.Command4[i],  form.Command9[i],  form.Command12[i],
-            form.Command13[i], form.Command14[i], form.Command15[i], form.Command16[i], form.Command17[i]};
+    return {form.lanes[i].levelButton(1), form.lanes[i].levelButton(2), form.lanes[i].levelButton(3),
+            form.lanes[i].levelButton(4), form.lanes[i].levelButton(5), form.lanes[i].levelButton(6),
+            form.lanes[i].levelButton(7), form.lanes[i].levelButton(8), form.lanes[i].levelButton(9),
+            form.lanes[i].levelButton(10)};
 }
 
 // A main window built at a given time of day in a fresh program folder, with RECDRV.DAT
@@ -84,17 +86,17 @@ struct StartedDrill {
         platform->setClock(hours, minutes, seconds);
         // A seed left from before: start-up must replace it with its own.
         platform->randomize(4321);
-        form = std::make_unique<Form1>(*platform);
+        form = std::make_unique<MainWindow>(*platform);
     }
 
     QTemporaryDir dir;
     std::unique_ptr<ScriptedPlatform> platform;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 } // namespace
 
-class TestForm1 : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -106,7 +108,7 @@ private slots:
     void resultPanelsCoverTheLevelMenu();
     void levelMenuCoversTheWorkingControls();
     void windowFrameSizeAndCaption();
-    void keypadKeysAndTheirIndexes();
+    void keypadKeysRunZeroToNine();
     void surfaceTextWidths();
     void everyTextHasItsGlyphs();
     void label2StartsSmallAndTransparent();
@@ -116,7 +118,7 @@ private slots:
     void seedFromMinutesAndSeconds();
 };
 
-void TestForm1::startStateColours()
+void TestMainWindow::startStateColours()
 {
     DrillFixture f;
     f.form->show();
@@ -150,10 +152,10 @@ void TestForm1::startStateColours()
                                                       .arg(describe(actual))));
     }
 
-    std::vector<std::pair<QWidget*, QColor>> buttons = {{f.form->Command20, kTopBarPink},
-                                                        {f.form->Command8[0], kTopBarPink}};
-    for (QPushButton* start : f.form->Command19)
-        buttons.emplace_back(start, kStartGreen);
+    std::vector<std::pair<QWidget*, QColor>> buttons = {{f.form->recordsButton, kTopBarPink},
+                                                        {f.form->quitButton, kTopBarPink}};
+    for (const LaneControls& lane : f.form->lanes)
+        buttons.emplace_back(lane.startButton, kStartGreen);
     for (const auto& [button, color] : buttons) {
         const QColor face = faceColor(grab, f.form.get(), button);
         QVERIFY2(face == color, qPrintable(button->objectName() + QStringLiteral(" is ") + describe(face)));
@@ -168,10 +170,10 @@ void TestForm1::startStateColours()
 
 // The figures stand directly on the surface beside the lanes: their transparent parts show the
 // surface colour, and where two of them meet the lower one lies on top.
-void TestForm1::artworkStandsBesideTheLanes()
+void TestMainWindow::artworkStandsBesideTheLanes()
 {
     DrillFixture f;
-    const QImage surface = f.form->Picture1->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage surface = f.form->surface->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
     struct Figure {
         const char* picture;
@@ -200,26 +202,26 @@ void TestForm1::artworkStandsBesideTheLanes()
 
 // At start-up every lane shows its name panel; its level menu is visible too but lies
 // beneath it, so a click on a level button's place reaches the name panel.
-void TestForm1::namePanelTakesTheLevelMenusClicks()
+void TestMainWindow::namePanelTakesTheLevelMenusClicks()
 {
     DrillFixture f;
-    Form1& form = *f.form;
+    MainWindow& form = *f.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(form.Picture5[i]->isVisible());
+        QVERIFY(form.lanes[i].levelMenu->isVisible());
         for (QPushButton* button : levelButtons(form, i))
-            QVERIFY(takesClickAt(form, form.Picture8[i], button));
+            QVERIFY(takesClickAt(form, form.lanes[i].namePanel, button));
 
-        QSignalSpy levelClicks(form.Command1[i], &QPushButton::clicked);
-        const QPoint spot = form.Command1[i]->mapTo(&form, form.Command1[i]->rect().center());
+        QSignalSpy levelClicks(form.lanes[i].levelButton(1), &QPushButton::clicked);
+        const QPoint spot = form.lanes[i].levelButton(1)->mapTo(&form, form.lanes[i].levelButton(1)->rect().center());
         QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, spot);
         QCOMPARE(levelClicks.count(), 0);
-        QCOMPARE(form.module1.LaneLevel[i + 1], 0);
+        QCOMPARE(form.laneStates[i].level, 0);
 
         // Without the name panel the same click reaches the level button.
-        form.Picture8[i]->hide();
+        form.lanes[i].namePanel->hide();
         for (QPushButton* button : levelButtons(form, i))
             QVERIFY(takesClickAt(form, button, button));
         QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, spot);
@@ -227,15 +229,15 @@ void TestForm1::namePanelTakesTheLevelMenusClicks()
     }
 }
 
-void TestForm1::resultPanelsCoverTheLevelMenu()
+void TestMainWindow::resultPanelsCoverTheLevelMenu()
 {
     DrillFixture f;
-    Form1& form = *f.form;
+    MainWindow& form = *f.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (int i = 0; i < 3; ++i) {
-        form.Picture8[i]->hide();
-        for (Panel* result : {form.Picture9[i], form.Picture7[i]}) {
+        form.lanes[i].namePanel->hide();
+        for (Panel* result : {form.lanes[i].perfectPanel, form.lanes[i].finishedPanel}) {
             result->show();
             for (QPushButton* button : levelButtons(form, i))
                 QVERIFY(takesClickAt(form, result, button));
@@ -245,34 +247,34 @@ void TestForm1::resultPanelsCoverTheLevelMenu()
 }
 
 // A lane back at its menu keeps its keypad, answer box and Check button visible beneath it.
-void TestForm1::levelMenuCoversTheWorkingControls()
+void TestMainWindow::levelMenuCoversTheWorkingControls()
 {
     DrillFixture f;
-    Form1& form = *f.form;
+    MainWindow& form = *f.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (int i = 0; i < 3; ++i) {
-        form.Picture8[i]->hide();
-        form.Picture6[i]->show();
-        form.Text1[i]->show();
-        form.Command5[i]->show();
-        std::vector<QWidget*> working = {form.Text1[i], form.Command5[i], form.Command18[i], form.Command7[i],
-                                         form.Command11[i]};
-        for (int key = 10 * i; key < 10 * i + 10; ++key)
-            working.push_back(form.Command6[key]);
+        form.lanes[i].namePanel->hide();
+        form.lanes[i].keypad->show();
+        form.lanes[i].answerBox->show();
+        form.lanes[i].checkButton->show();
+        std::vector<QWidget*> working = {form.lanes[i].answerBox, form.lanes[i].checkButton, form.lanes[i].menuButton,
+                                         form.lanes[i].eraseKey, form.lanes[i].pointKey};
+        for (QPushButton* key : form.lanes[i].digitKeys)
+            working.push_back(key);
 
         for (QWidget* control : working)
-            QVERIFY(takesClickAt(form, form.Picture5[i], control));
-        form.Picture5[i]->hide();
+            QVERIFY(takesClickAt(form, form.lanes[i].levelMenu, control));
+        form.lanes[i].levelMenu->hide();
         for (QWidget* control : working)
             QVERIFY(takesClickAt(form, control, control));
     }
 }
 
-void TestForm1::windowFrameSizeAndCaption()
+void TestMainWindow::windowFrameSizeAndCaption()
 {
     DrillFixture f;
-    Form1& form = *f.form;
+    MainWindow& form = *f.form;
     QCOMPARE(form.size(), QSize(1018, 715));
     QCOMPARE(form.minimumSize(), QSize(1018, 715));
     QCOMPARE(form.maximumSize(), QSize(1018, 715));
@@ -296,39 +298,37 @@ void TestForm1::windowFrameSizeAndCaption()
     QVERIFY(!form.windowIcon().pixmap(16, 16).isNull());
 }
 
-// The digits run 0 to 9 from the left in every lane; lane 1 numbers its keys from the left,
-// lanes 2 and 3 from the right.
-void TestForm1::keypadKeysAndTheirIndexes()
+// The digits run 0 to 9 from the left in every lane.
+void TestMainWindow::keypadKeysRunZeroToNine()
 {
     DrillFixture f;
-    Form1& form = *f.form;
-    QCOMPARE(form.Command6[12]->text(), QStringLiteral("7"));
-    QCOMPARE(form.Command6[12]->x(), 252);
-    QCOMPARE(form.Command6[12]->parentWidget(), form.Picture6[1]->client());
+    MainWindow& form = *f.form;
+    QCOMPARE(form.lanes[1].digitKeys[7]->text(), QStringLiteral("7"));
+    QCOMPARE(form.lanes[1].digitKeys[7]->x(), 252);
+    QCOMPARE(form.lanes[1].digitKeys[7]->parentWidget(), form.lanes[1].keypad->client());
 
     std::set<QPushButton*> keys;
     for (int i = 0; i < 3; ++i) {
         for (int digit = 0; digit <= 9; ++digit) {
-            const int index = i == 0 ? digit : 10 * i + 9 - digit;
-            QPushButton* key = form.Command6[index];
+            QPushButton* key = form.lanes[i].digitKeys[digit];
             QCOMPARE(key->text(), QString::number(digit));
-            QCOMPARE(key->parentWidget(), form.Picture6[i]->client());
+            QCOMPARE(key->parentWidget(), form.lanes[i].keypad->client());
             QCOMPARE(key->geometry(), QRect(36 * digit, 0, 37, 37));
             keys.insert(key);
         }
-        QCOMPARE(form.Command11[i]->parentWidget(), form.Picture6[i]->client());
-        QCOMPARE(form.Command7[i]->parentWidget(), form.Picture6[i]->client());
+        QCOMPARE(form.lanes[i].pointKey->parentWidget(), form.lanes[i].keypad->client());
+        QCOMPARE(form.lanes[i].eraseKey->parentWidget(), form.lanes[i].keypad->client());
     }
     QCOMPARE(keys.size(), std::size_t(30));
     // The keys fill the keypad's client area.
-    QCOMPARE(form.Picture6[0]->contentsRect().size(), QSize(461, 37));
+    QCOMPARE(form.lanes[0].keypad->contentsRect().size(), QSize(461, 37));
 }
 
 // The surface font gives ASCII half an em and kana and marks a full em, at 32 pixels.
-void TestForm1::surfaceTextWidths()
+void TestMainWindow::surfaceTextWidths()
 {
     DrillFixture f;
-    Surface& surface = *f.form->Picture1;
+    Surface& surface = *f.form->surface;
     QCOMPARE(surface.textWidth(QStringLiteral("43.6 X 623 =")), 192);
     QCOMPARE(surface.textWidth(QStringLiteral("0.2 X 5.6 ＋ 3.4 X 5.6 =")), 22 * 16 + 32);
     QCOMPARE(surface.textWidth(QStringLiteral("○△×")), 96);
@@ -345,10 +345,10 @@ bool isDrillFont(const QString& family, const QString& named)
            QFont::substitutes(named).contains(family, Qt::CaseInsensitive);
 }
 
-void TestForm1::everyTextHasItsGlyphs()
+void TestMainWindow::everyTextHasItsGlyphs()
 {
     DrillFixture f;
-    Form1& form = *f.form;
+    MainWindow& form = *f.form;
 
     const auto checkFont = [](const QFont& font, const QString& text, const QString& where) {
         const QString family = QFontInfo(font).family();
@@ -385,29 +385,29 @@ void TestForm1::everyTextHasItsGlyphs()
     QVERIFY(texts > 100); // every caption of every lane, the keys included
 }
 
-void TestForm1::label2StartsSmallAndTransparent()
+void TestMainWindow::label2StartsSmallAndTransparent()
 {
     DrillFixture f;
-    Form1& form = *f.form;
+    MainWindow& form = *f.form;
     for (int i = 0; i < 3; ++i) {
-        QLabel& label = *form.Label2[i];
+        QLabel& label = *form.lanes[i].resultCount;
         QCOMPARE(label.text(), QStringLiteral("Label2"));
         QCOMPARE(label.size(), QSize(105, 35));
 
         // Without text the label shows nothing but the panel's picture beneath it.
-        form.Picture7[i]->show();
-        const QImage withLabel = form.Picture7[i]->client()->grab().toImage();
+        form.lanes[i].finishedPanel->show();
+        const QImage withLabel = form.lanes[i].finishedPanel->client()->grab().toImage();
         label.hide();
-        const QImage withoutLabel = form.Picture7[i]->client()->grab().toImage();
+        const QImage withoutLabel = form.lanes[i].finishedPanel->client()->grab().toImage();
         label.show();
         label.setText(QString());
-        const QImage emptyLabel = form.Picture7[i]->client()->grab().toImage();
+        const QImage emptyLabel = form.lanes[i].finishedPanel->client()->grab().toImage();
         QVERIFY(withLabel != withoutLabel); // the text shows
         QCOMPARE(emptyLabel, withoutLabel);
     }
 }
 
-void TestForm1::recdrvAtStartUp_data()
+void TestMainWindow::recdrvAtStartUp_data()
 {
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QByteArray>("bytes");
@@ -437,7 +437,7 @@ void TestForm1::recdrvAtStartUp_data()
                                       << QStringLiteral("C:\\記録\\") << QString();
 }
 
-void TestForm1::recdrvAtStartUp()
+void TestMainWindow::recdrvAtStartUp()
 {
     QFETCH(bool, exists);
     QFETCH(QByteArray, bytes);
@@ -445,12 +445,12 @@ void TestForm1::recdrvAtStartUp()
     QFETCH(QString, copyFolder);
 
     const StartedDrill drill(exists ? std::optional(bytes) : std::nullopt, 10, 0, 0);
-    QCOMPARE(QString::fromStdString(drill.form->module1.RecordDrive), recordDrive);
-    QCOMPARE(QString::fromStdString(drill.form->module1.CopyFolder), copyFolder);
+    QCOMPARE(QString::fromStdString(drill.form->folders.record), recordDrive);
+    QCOMPARE(QString::fromStdString(drill.form->folders.copy), copyFolder);
     QVERIFY(drill.platform->messages.isEmpty());
 }
 
-void TestForm1::seedFromMinutesAndSeconds_data()
+void TestMainWindow::seedFromMinutesAndSeconds_data()
 {
     QTest::addColumn<int>("hours");
     QTest::addColumn<int>("minutes");
@@ -465,7 +465,7 @@ void TestForm1::seedFromMinutesAndSeconds_data()
     QTest::newRow("00:00:07.9, whole seconds") << 0 << 0 << 7.9 << 7;
 }
 
-void TestForm1::seedFromMinutesAndSeconds()
+void TestMainWindow::seedFromMinutesAndSeconds()
 {
     QFETCH(int, hours);
     QFETCH(int, minutes);
@@ -479,5 +479,5 @@ void TestForm1::seedFromMinutesAndSeconds()
         QCOMPARE(drill.platform->random().next(), expected.next());
 }
 
-QTEST_MAIN(TestForm1)
-#include "test_form1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

@@ -14,21 +14,21 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The records viewer: the record files of the record folder and the text of the one chosen.
-class Form2 : public QDialog {
+class RecordsViewer : public QDialog {
     Q_OBJECT
 public:
-    explicit Form2(QWidget* parent = nullptr);
+    explicit RecordsViewer(QWidget* parent = nullptr);
 
-    QPlainTextEdit* Text1 = nullptr; // the chosen file's text
-    QPushButton* Command1 = nullptr; // "もどる"
-    QListWidget* File1 = nullptr;    // the record files
+    QPlainTextEdit* textView = nullptr; // the chosen file's text
+    QPushButton* backButton = nullptr;  // "もどる"
+    QListWidget* fileList = nullptr;    // the record files
 
     // Size and place: over the main window.
-    void Form_Load();
+    void placeOverOwner();
     // Shows the file named by the record folder text followed by the chosen name.
-    void File1_Click();
+    void fileChosen();
     // Hides the viewer; the modal wait of whoever opened it ends.
-    void Command1_Click();
+    void backPressed();
 
     // Far beyond any real record file (a line is about 40 bytes).
     static constexpr std::size_t kMaxShownBytes = 32u << 20;
@@ -36,7 +36,7 @@ public:
     // The record folder text that chosen names are appended to, and the names to list.
     void setFolder(const std::string& recordDrive, const std::filesystem::path& programFolder,
                    const std::vector<std::string>& names);
-    // Reads a record file and shows it in Text1 from its first line, replacing what was shown.
+    // Reads a record file and shows it in textView from its first line, replacing what was shown.
     // A file that cannot be opened shows nothing; one that fails while being read shows what
     // was read. Of a file longer than limit bytes only the whole lines within the limit are
     // shown, so that no file, however large, can hold the viewer up for long.

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "records/form2.h"
+#include "records_viewer/records_viewer.h"
 
 #include "records/line_reader.h"
 #include "records/record_folder.h"
@@ -35,7 +35,7 @@ struct Place {
 // The layout of the viewer.
 const struct {
     Typeface window;
-    Place Text1, Command1, File1;
+    Place textView, backButton, fileList;
 } kLayout = {
     {"ＭＳ Ｐゴシック", 16},                            // 12 pt
     {{4, 4, 709, 725}, Typeface{"ＭＳ ゴシック", 19}},  // 14.25 pt
@@ -82,7 +82,7 @@ QString textBoxText(const std::string& viewerText)
 
 } // namespace
 
-Form2::Form2(QWidget* parent) : QDialog(parent)
+RecordsViewer::RecordsViewer(QWidget* parent) : QDialog(parent)
 {
     // An ordinary frame: resizable, with minimise and maximise buttons.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -90,61 +90,65 @@ Form2::Form2(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("記録を見る"));
     setControlFont(*this, fontOf(kLayout.window));
 
-    // Created in tab order: File1, Text1, Command1.
-    File1 = new QListWidget(this);
-    place(File1, kLayout.File1);
+    // Created in tab order: fileList, textView, backButton.
+    setObjectName(QStringLiteral("recordsViewer"));
+    fileList = new QListWidget(this);
+    fileList->setObjectName(QStringLiteral("fileList"));
+    place(fileList, kLayout.fileList);
 
-    Text1 = new QPlainTextEdit(QStringLiteral("Text1"), this);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setTabChangesFocus(true);
-    place(Text1, kLayout.Text1);
+    textView = new QPlainTextEdit(QStringLiteral("Text1"), this); // cleared whenever the viewer opens
+    textView->setObjectName(QStringLiteral("textView"));
+    textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textView->setTabChangesFocus(true);
+    place(textView, kLayout.textView);
 
-    Command1 = new QPushButton(QStringLiteral("もどる"), this);
-    Command1->setAutoDefault(false); // Enter in the list must not close the viewer
-    place(Command1, kLayout.Command1);
+    backButton = new QPushButton(QStringLiteral("もどる"), this);
+    backButton->setObjectName(QStringLiteral("backButton"));
+    backButton->setAutoDefault(false); // Enter in the list must not close the viewer
+    place(backButton, kLayout.backButton);
 
     // A file is read when its name is chosen, by mouse or keys; a click on the name already
     // chosen reads it again, but a click that chooses a name reads it only once.
-    connect(File1, &QListWidget::itemSelectionChanged, this, [this] {
+    connect(fileList, &QListWidget::itemSelectionChanged, this, [this] {
         readSincePress_ = true;
-        File1_Click();
+        fileChosen();
     });
-    connect(File1, &QListWidget::itemClicked, this, [this] {
+    connect(fileList, &QListWidget::itemClicked, this, [this] {
         if (!readSincePress_) {
             readSincePress_ = true;
-            File1_Click();
+            fileChosen();
         }
     });
-    File1->viewport()->installEventFilter(this);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    fileList->viewport()->installEventFilter(this);
+    connect(backButton, &QPushButton::clicked, this, [this] { backPressed(); });
 
-    Form_Load();
+    placeOverOwner();
 }
 
-void Form2::Form_Load()
+void RecordsViewer::placeOverOwner()
 {
     resize(scaled(kClientSize));
     move(parentWidget() ? parentWidget()->pos() : QPoint(0, 0));
 }
 
-void Form2::setFolder(const std::string& recordDrive, const std::filesystem::path& programFolder,
-                      const std::vector<std::string>& names)
+void RecordsViewer::setFolder(const std::string& recordDrive, const std::filesystem::path& programFolder,
+                              const std::vector<std::string>& names)
 {
     recordDrive_ = recordDrive;
     programFolder_ = programFolder;
-    File1->clear();
+    fileList->clear();
     for (const std::string& name : names) {
-        auto* item = new QListWidgetItem(QString::fromStdString(name), File1);
+        auto* item = new QListWidgetItem(QString::fromStdString(name), fileList);
         // The name byte for byte, even where it is not valid UTF-8.
         item->setData(Qt::UserRole, QByteArray::fromStdString(name));
     }
     // No name is current, so that the first Down in the list chooses the first name.
-    File1->setCurrentIndex(QModelIndex());
+    fileList->setCurrentIndex(QModelIndex());
 }
 
-void Form2::File1_Click()
+void RecordsViewer::fileChosen()
 {
-    const QListWidgetItem* chosen = File1->currentItem();
+    const QListWidgetItem* chosen = fileList->currentItem();
     if (!chosen || !chosen->isSelected())
         return;
     // The record folder text followed directly by the name, as the record files are named.
@@ -153,28 +157,28 @@ void Form2::File1_Click()
     if (file)
         showFile(*file);
     else
-        Text1->clear();
+        textView->clear();
 }
 
-void Form2::showFile(const std::filesystem::path& file, std::size_t limit)
+void RecordsViewer::showFile(const std::filesystem::path& file, std::size_t limit)
 {
     std::string bytes = readUpTo(file, limit + 1);
     QString text = textBoxText(viewerText(wholeLinesWithin(bytes, limit)));
     bytes = std::string(); // a large file need not be held twice over
     // Setting the text puts the cursor and the view on the first line.
-    Text1->setPlainText(text);
+    textView->setPlainText(text);
 }
 
-void Form2::Command1_Click() { hide(); }
+void RecordsViewer::backPressed() { hide(); }
 
-bool Form2::eventFilter(QObject* watched, QEvent* event)
+bool RecordsViewer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == File1->viewport() && event->type() == QEvent::MouseButtonPress)
+    if (watched == fileList->viewport() && event->type() == QEvent::MouseButtonPress)
         readSincePress_ = false;
     return QDialog::eventFilter(watched, event);
 }
 
-void Form2::keyPressEvent(QKeyEvent* event)
+void RecordsViewer::keyPressEvent(QKeyEvent* event)
 {
     // Only "もどる" and the close box close the viewer; Escape does not.
     if (event->key() == Qt::Key_Escape) {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "problems/display.h"
+#include "problem_display/problem_display.h"
 
 #include "ui/look.h"
 #include "ui/scale.h"

@@ -16,9 +16,9 @@ constexpr int kPanelLeft = 8;
 constexpr std::array<int, 3> kPanelTop{48, 268, 488}; // the lane panels stand 220 pixels apart
 
 // The window caption: the title, a run of blanks that pushes the maker's line right, the maker's line.
-QString form1Caption();
+QString mainWindowCaption();
 
-class Form1;
+class MainWindow;
 // Creates every control of the main window from the layout table, puts it in its container,
 // sets position, size, caption, font, colours and visibility, and stacks them.
-void buildForm1Controls(Form1& form);
+void buildMainWindowControls(MainWindow& window);

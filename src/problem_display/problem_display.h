@@ -12,7 +12,7 @@ class Surface;
 // Where a lane's problem is drawn on the surface: fixed offsets from the band top of the lane.
 namespace ProblemLayout {
 constexpr int kBandHeight = 220;
-constexpr int bandTop(int lane) { return (lane - 1) * kBandHeight; }
+constexpr int bandTop(int lane) { return lane * kBandHeight; } // lanes 0 to 2, top to bottom
 constexpr QRect kPanel{QPoint{20, 60}, QPoint{769, 259}}; // bounding box (20, 60) to (770, 260), far edges excluded
 constexpr int kPanelCorner = 30;                          // width and height of the corner ellipse
 constexpr QPoint kHeader{30, 75};

@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A lane's events in its record file and copy file: both or neither, relative folders taken from
-// the program's folder, every failure told with its file and reason, and a folder that is no
-// longer on the file system of the lane's Start (a share that dropped, leaving its mount point)
-// taken for a medium gone until the lane's file is found there again.
-#include "records/lane_records.h"
+// The writer of a lane's events: both files or neither, relative folders taken from the program's
+// folder, a line with the time made for each file as it is written, every failure told with its
+// file and reason, and a folder that is no longer on the file system of the lane's Start (a
+// share that dropped, leaving its mount point) taken for a medium gone until the lane's file is
+// found there again.
+#include "lane/lane_writer.h"
 #include "records/record_lines.h"
 #include "records/utf8_path.h"
 #include "temp_folder.h"
@@ -13,13 +14,25 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class LaneRecordsTest : public ::testing::Test {
+// A clock whose time text moves one second at each reading.
+class TickingClock final : public Clock {
+public:
+    std::string timeText() override { return "10:00:0" + std::to_string(reads++); }
+    std::string dateText() override { return "2026/12/11"; }
+    double secondsSinceMidnight() override { return 36000; }
+    int reads = 0;
+};
+
+using Kind = LaneWrite::Kind;
+
+class LaneWriterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -33,34 +46,38 @@ protected:
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    // The lane's files as the drill keeps them: relative texts, found from the program's folder.
-    LaneFiles files(const std::string& copy = "copies/TARO.dat")
+    // One event of the lane, its files given as the drill keeps them: relative texts, found from
+    // the program's folder. The lane takes the media the writer hands back, and its faults collect.
+    bool write(Kind kind, std::optional<std::string> line, const std::string& copy = "copies/TARO.dat",
+               const std::string& record = "records/TARO_1211_1000.REC")
     {
-        return {temp.path(), "records/TARO_1211_1000.REC", copy, media};
+        LaneWrite event;
+        event.kind = kind;
+        event.line = std::move(line);
+        event.programFolder = temp.path();
+        event.files = {record, copy, media};
+        const WriteOutcome outcome = writeLaneEvent(event, clock);
+        media = outcome.media;
+        faults.insert(faults.end(), outcome.faults.begin(), outcome.faults.end());
+        return outcome.written;
     }
     fs::path record() const { return temp.path() / "records" / "TARO_1211_1000.REC"; }
     fs::path copy() const { return temp.path() / "copies" / "TARO.dat"; }
-    static std::function<std::string()> line(const std::string& text)
-    {
-        return [text] { return text; };
-    }
 
-    TempFolder temp{"lane-records"};
+    TempFolder temp{"lane-writer"};
+    TickingClock clock;
     LaneMedia media;
     RecordFaults faults;
 };
 
 } // namespace
 
-TEST_F(LaneRecordsTest, EventsGoToBothFilesAndStartNotesTheirMedia)
+TEST_F(LaneWriterTest, EventsGoToBothFilesAndStartNotesTheirMedia)
 {
     std::ofstream(copy(), std::ios::binary) << "an earlier Start's lines\r\n";
-    ASSERT_TRUE(LaneRecords::writeStart(files(), line("header"), faults));
-    ASSERT_TRUE(LaneRecords::writeEvent(files(), line("level"), faults));
-    OpenRecordFile open;
-    ASSERT_TRUE(LaneRecords::openRecord(files(), open, faults));
-    ASSERT_TRUE(open.writeLine("answer", &faults));
-    ASSERT_TRUE(LaneRecords::appendCopy(files(), "answer", faults));
+    ASSERT_TRUE(write(Kind::Start, "header"));
+    ASSERT_TRUE(write(Kind::Event, "level"));
+    ASSERT_TRUE(write(Kind::Answer, "answer"));
 
     EXPECT_TRUE(faults.empty());
     EXPECT_EQ(contents(record()), "header\r\nlevel\r\nanswer\r\n");
@@ -70,27 +87,82 @@ TEST_F(LaneRecordsTest, EventsGoToBothFilesAndStartNotesTheirMedia)
     EXPECT_TRUE(media.record.has_value());
 }
 
-// An event whose line the copy cannot take is taken back out of the record; the faults tell of
-// the copy, the only thing that failed.
-TEST_F(LaneRecordsTest, AnEventTheCopyCannotTakeStandsInNeitherFile)
+// A line with the time of day is made for each file as it is written: the copy's line reads the
+// clock afresh. Lines without the time read no clock.
+TEST_F(LaneWriterTest, ATimedLineReadsTheClockForEachFile)
 {
-    ASSERT_TRUE(LaneRecords::writeStart(files(), line("header"), faults));
+    ASSERT_TRUE(write(Kind::Start, "header"));
+    EXPECT_EQ(clock.reads, 0);
+    LaneWrite event;
+    event.timedLine = [](std::string_view time) { return "menu " + std::string(time); };
+    event.programFolder = temp.path();
+    event.files = {"records/TARO_1211_1000.REC", "copies/TARO.dat", media};
+    ASSERT_TRUE(writeLaneEvent(event, clock).written);
+
+    EXPECT_EQ(contents(record()), "header\r\nmenu 10:00:00\r\n");
+    EXPECT_EQ(contents(copy()), "header\r\nmenu 10:00:01\r\n");
+}
+
+// An answer with nothing typed writes nothing, but its press fails like any other where the
+// record file cannot be opened.
+TEST_F(LaneWriterTest, AnAnswerWithoutALineOnlyOpensTheRecord)
+{
+    ASSERT_TRUE(write(Kind::Start, "header"));
+    EXPECT_TRUE(write(Kind::Answer, std::nullopt));
+    EXPECT_EQ(contents(record()), "header\r\n");
+    EXPECT_EQ(contents(copy()), "header\r\n");
+
+    fs::remove_all(temp.path() / "records");
+    EXPECT_FALSE(write(Kind::Answer, std::nullopt));
+    ASSERT_FALSE(faults.empty());
+    EXPECT_EQ(faults.back().step, RecordFault::Step::Open);
+}
+
+// An event whose line the copy cannot take is taken back out of the record; the faults tell of
+// the copy, the only thing that failed. So for every kind of event.
+TEST_F(LaneWriterTest, AnEventTheCopyCannotTakeStandsInNeitherFile)
+{
+    ASSERT_TRUE(write(Kind::Start, "header"));
     fs::rename(temp.path() / "copies", temp.path() / "copies.away");
-    EXPECT_FALSE(LaneRecords::writeEvent(files(), line("level"), faults));
-    EXPECT_FALSE(LaneRecords::writeStart(files("copies/JIRO.dat"), line("header"), faults));
+    EXPECT_FALSE(write(Kind::Event, "level"));
+    EXPECT_FALSE(write(Kind::Answer, "answer"));
+    EXPECT_FALSE(write(Kind::Start, "header", "copies/JIRO.dat"));
 
     EXPECT_EQ(contents(record()), "header\r\n");
-    ASSERT_EQ(faults.size(), 2u);
+    ASSERT_EQ(faults.size(), 3u);
     EXPECT_EQ(faults[0].step, RecordFault::Step::Open);
     EXPECT_EQ(faults[0].file, copy());
     EXPECT_EQ(faults[0].error, std::errc::no_such_file_or_directory);
-    EXPECT_EQ(faults[1].file, temp.path() / "copies" / "JIRO.dat");
+    EXPECT_EQ(faults[1].file, copy());
+    EXPECT_EQ(faults[2].file, temp.path() / "copies" / "JIRO.dat");
 }
 
-TEST_F(LaneRecordsTest, WithoutCopiesOnlyTheRecordIsWritten)
+// A write tried again, as the check is, gives the faults of its last attempt only and writes
+// its line once when an attempt succeeds.
+TEST_F(LaneWriterTest, AttemptsEndWithTheFirstSuccess)
 {
-    ASSERT_TRUE(LaneRecords::writeStart(files(""), line("header"), faults));
-    ASSERT_TRUE(LaneRecords::writeEvent(files(""), line("level"), faults));
+    ASSERT_TRUE(write(Kind::Start, "header"));
+    LaneWrite event;
+    event.kind = Kind::Answer;
+    event.line = "answer";
+    event.attempts = 10;
+    event.programFolder = temp.path();
+    event.files = {"records/TARO_1211_1000.REC", "copies/TARO.dat", media};
+    const WriteOutcome written = writeLaneEvent(event, clock);
+    EXPECT_TRUE(written.written);
+    EXPECT_EQ(contents(record()), "header\r\nanswer\r\n");
+
+    fs::rename(temp.path() / "copies", temp.path() / "copies.away");
+    const WriteOutcome failed = writeLaneEvent(event, clock);
+    EXPECT_FALSE(failed.written);
+    EXPECT_EQ(failed.faults.size(), 1u); // the copy's open, of the tenth attempt
+    EXPECT_EQ(contents(record()), "header\r\nanswer\r\n");
+}
+
+TEST_F(LaneWriterTest, WithoutCopiesOnlyTheRecordIsWritten)
+{
+    ASSERT_TRUE(write(Kind::Start, "header", ""));
+    ASSERT_TRUE(write(Kind::Event, "level", ""));
     EXPECT_EQ(contents(record()), "header\r\nlevel\r\n");
     EXPECT_FALSE(fs::exists(copy()));
     EXPECT_FALSE(media.copy.has_value());
@@ -99,18 +171,17 @@ TEST_F(LaneRecordsTest, WithoutCopiesOnlyTheRecordIsWritten)
 // A folder on another file system than at Start: no file is made there (the line would go to
 // the empty mount point, which the server never sees), and nothing is written anywhere. Once
 // the lane's file is there again (the share mounted again, on a new device), the lane goes on.
-TEST_F(LaneRecordsTest, AFolderOnAnotherFileSystemIsAMediumGoneUntilItsFileIsBack)
+TEST_F(LaneWriterTest, AFolderOnAnotherFileSystemIsAMediumGoneUntilItsFileIsBack)
 {
-    ASSERT_TRUE(LaneRecords::writeStart(files(), line("header"), faults));
+    ASSERT_TRUE(write(Kind::Start, "header"));
     const LaneMedia atStart = media;
     // What the folders look like after the share dropped: same names, another device, the
     // lane's files not there.
     media.record = *atStart.record + 1;
     fs::rename(record(), temp.path() / "record.kept");
 
-    EXPECT_FALSE(LaneRecords::writeEvent(files(), line("level"), faults));
-    OpenRecordFile open;
-    EXPECT_FALSE(LaneRecords::openRecord(files(), open, faults));
+    EXPECT_FALSE(write(Kind::Event, "level"));
+    EXPECT_FALSE(write(Kind::Answer, "answer"));
     EXPECT_FALSE(fs::exists(record()));
     EXPECT_EQ(contents(copy()), "header\r\n");
     ASSERT_EQ(faults.size(), 2u);
@@ -125,8 +196,8 @@ TEST_F(LaneRecordsTest, AFolderOnAnotherFileSystemIsAMediumGoneUntilItsFileIsBac
     fs::rename(temp.path() / "record.kept", record());
     media.copy = *atStart.copy + 1;
     fs::rename(copy(), temp.path() / "copy.kept");
-    EXPECT_FALSE(LaneRecords::writeEvent(files(), line("level"), faults));
-    EXPECT_FALSE(LaneRecords::appendCopy(files(), "answer", faults));
+    EXPECT_FALSE(write(Kind::Event, "level"));
+    EXPECT_FALSE(write(Kind::Answer, "answer"));
     EXPECT_EQ(contents(record()), "header\r\n");
     EXPECT_FALSE(fs::exists(copy()));
     ASSERT_EQ(faults.size(), 2u);
@@ -135,7 +206,7 @@ TEST_F(LaneRecordsTest, AFolderOnAnotherFileSystemIsAMediumGoneUntilItsFileIsBac
     // Both files back: the folders' devices are the lane's again, and the event goes in once.
     faults.clear();
     fs::rename(temp.path() / "copy.kept", copy());
-    ASSERT_TRUE(LaneRecords::writeEvent(files(), line("level"), faults));
+    ASSERT_TRUE(write(Kind::Event, "level"));
     EXPECT_TRUE(faults.empty());
     EXPECT_EQ(media.record, atStart.record);
     EXPECT_EQ(media.copy, atStart.copy);
@@ -143,13 +214,12 @@ TEST_F(LaneRecordsTest, AFolderOnAnotherFileSystemIsAMediumGoneUntilItsFileIsBac
     EXPECT_EQ(contents(copy()), "header\r\nlevel\r\n");
 }
 
-TEST_F(LaneRecordsTest, AFileTextThatNamesNoFileHereFailsAsAMissingMedium)
+TEST_F(LaneWriterTest, AFileTextThatNamesNoFileHereFailsAsAMissingMedium)
 {
 #ifdef _WIN32
     GTEST_SKIP() << "A:\\ names a drive on Windows";
 #else
-    const LaneFiles floppy{temp.path(), "A:\\TARO_1211_1000.REC", "", media};
-    EXPECT_FALSE(LaneRecords::writeStart(floppy, line("header"), faults));
+    EXPECT_FALSE(write(Kind::Start, "header", "", "A:\\TARO_1211_1000.REC"));
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0].file, pathFromUtf8("A:\\TARO_1211_1000.REC"));
     EXPECT_EQ(faultKind(faults[0]), FaultKind::Gone);

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/random.h"
+#include "problems/random.h"
 
 SeededRandom::SeededRandom(std::uint32_t seed) : engine_(seed) {}
 
