@@ -62,6 +62,12 @@ std::array<LevelMisses, kLevels + 1> classMisses(const std::vector<FolderFile>& 
         }
     for (int level = 1; level <= kLevels; ++level) {
         LevelMisses& misses = levels[static_cast<std::size_t>(level)];
+        std::array<std::vector<std::pair<std::string_view, std::uint32_t>>, kAnswerGroups.size()> missedIn;
+        const auto addTo = [&](AnswerGroup group, std::string_view text, const MissCount& count) {
+            add(misses.groups[static_cast<std::size_t>(group)], count);
+            if (count.missed > 0)
+                missedIn[static_cast<std::size_t>(group)].emplace_back(text, count.missed);
+        };
         for (const auto& [text, count] : byText[static_cast<std::size_t>(level)]) {
             add(misses.all, count);
             if (count.done > 1)
@@ -69,11 +75,23 @@ std::array<LevelMisses, kLevels + 1> classMisses(const std::vector<FolderFile>& 
             const auto shape = answerShape(text);
             if (!shape)
                 continue;
-            add(misses.groups[static_cast<std::size_t>(placesGroup(shape->places))], count);
+            addTo(placesGroup(shape->places), text, count);
             if (shape->belowOne)
-                add(misses.groups[static_cast<std::size_t>(AnswerGroup::BelowOne)], count);
+                addTo(AnswerGroup::BelowOne, text, count);
             if (shape->zerosDropped)
-                add(misses.groups[static_cast<std::size_t>(AnswerGroup::ZerosDropped)], count);
+                addTo(AnswerGroup::ZerosDropped, text, count);
+        }
+        // The most missed first, then in the order of their texts, so that the same records
+        // always give the same examples.
+        for (std::size_t group = 0; group < kAnswerGroups.size(); ++group) {
+            auto& missed = missedIn[group];
+            const auto shown = std::min(missed.size(), kGroupExamplesShown);
+            std::partial_sort(missed.begin(), missed.begin() + std::ptrdiff_t(shown), missed.end(),
+                              [](const auto& a, const auto& b) {
+                                  return a.second != b.second ? a.second > b.second : a.first < b.first;
+                              });
+            for (std::size_t i = 0; i < shown; ++i)
+                misses.examples[group].emplace_back(missed[i].first);
         }
     }
     return levels;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace report {
 
@@ -39,11 +40,19 @@ struct LevelMisses {
     // all misses, a list of the problems missed most lists problems missed once.
     std::uint32_t missedRepeated = 0;
     std::array<MissCount, kAnswerGroups.size()> groups{};
+    // A few of each group's missed problems, the most missed first: what the group looks like.
+    std::array<std::vector<std::string>, kAnswerGroups.size()> examples;
     MistakeCounts kinds; // every wrong answer at the level, by kind
 
     bool problemsRepeat() const { return 2 * missedRepeated >= all.missed; }
     const MissCount& of(AnswerGroup group) const { return groups[static_cast<std::size_t>(group)]; }
+    const std::vector<std::string>& examplesOf(AnswerGroup group) const
+    {
+        return examples[static_cast<std::size_t>(group)];
+    }
 };
+
+inline constexpr std::size_t kGroupExamplesShown = 3;
 
 // [level]: what the class missed there, in the sets the filter admits.
 std::array<LevelMisses, kLevels + 1> classMisses(const std::vector<FolderFile>& files, const Filter& filter);
@@ -56,5 +65,6 @@ inline constexpr std::string_view kRarelyRepeatText =
 // The kinds of the level's wrong answers, the most first, with their shares: "小数点の位置 45%、
 // 数字のまちがい 30%"; empty without any.
 std::string kindsText(const MistakeCounts& kinds);
+inline constexpr std::string_view kKindsLead = "まちがえた答えの種類: "; // before the kinds' text
 
 } // namespace report

@@ -20,7 +20,9 @@ std::string number(double value)
 
 std::string attribute(std::string_view name, double value)
 {
-    return " " + std::string(name) + "=\"" + number(value) + "\"";
+    std::string text(" ");
+    text.append(name).append("=\"").append(number(value)).append("\"");
+    return text;
 }
 
 std::string text(const ChartText& t)
@@ -35,7 +37,7 @@ std::string points(const std::vector<Point>& corners)
 {
     std::string list;
     for (const Point& p : corners)
-        list += (list.empty() ? "" : " ") + number(p.x) + "," + number(p.y);
+        list.append(list.empty() ? "" : " ").append(number(p.x)).append(",").append(number(p.y));
     return list;
 }
 
@@ -45,7 +47,7 @@ std::string dashArray(const LevelStyle& style, double lineWidth)
         return {};
     std::string list;
     for (const double dash : style.dashes)
-        list += (list.empty() ? "" : " ") + number(dash * lineWidth);
+        list.append(list.empty() ? "" : " ").append(number(dash * lineWidth));
     return " stroke-dasharray=\"" + list + "\"";
 }
 

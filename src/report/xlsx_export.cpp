@@ -335,7 +335,7 @@ void classMissedSheet(lxw_workbook* book, const Formats& formats, const std::vec
                 if (const MissCount& count = levelMisses.of(group); count.missed > 0)
                     row(answerGroupTitle(group), count.missed, count.done);
             if (const std::string kinds = kindsText(levelMisses.kinds); !kinds.empty()) {
-                rows.text("まちがえた答えの種類: " + kinds);
+                rows.text(std::string(kKindsLead) + kinds);
                 rows.next();
             }
         } else {

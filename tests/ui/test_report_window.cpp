@@ -9,6 +9,7 @@
 #include "records/cp932.h"
 #include "records/record_lines.h"
 #include "records/utf8_path.h"
+#include "report/class_misses.h"
 #include "report/colours.h"
 #include "report/mistakes.h"
 #include "report/report_texts.h"
@@ -106,6 +107,15 @@ QStringList column(const QTableWidget* table, int column)
     return texts;
 }
 
+// The width a cell's text has, over every column its span takes.
+int spannedWidth(const QTableWidget* table, int row, int column)
+{
+    int width = 0;
+    for (int spanned = column; spanned < column + table->columnSpan(row, column); ++spanned)
+        width += table->columnWidth(spanned);
+    return width;
+}
+
 bool isBold(const QTableWidgetItem* item) { return item->font().bold(); }
 
 // Clicks a column's title, as a teacher sorts the table.
@@ -193,12 +203,15 @@ private slots:
         // The problems the class missed most, counted once their tab is looked at.
         QCOMPARE(window->classMissedPage->table->rowCount(), 0);
         window->tabs->setCurrentWidget(window->classMissedPage);
-        QCOMPARE(window->classMissedPage->table->rowCount(), 4 + 1 + 1);
+        // Levels 1 and 2 list their problems; level 3, whose one missed problem came once, says
+        // so and shows the shapes of its answer, the problem as their example, and its kinds.
+        QCOMPARE(window->classMissedPage->table->rowCount(), 4 + 1 + 4);
         QCOMPARE(window->classMissedPage->table->item(0, 1)->text(), QStringLiteral("6.1 X 3 ="));
         QCOMPARE(window->classMissedPage->table->item(0, 2)->text(), QStringLiteral("2"));
-        QCOMPARE(window->classMissedPage->table->item(5, 1)->text(), QStringLiteral("34.5 X 678 ="));
+        QCOMPARE(window->classMissedPage->table->item(5, 1)->text(), qt(report::kRarelyRepeatText));
+        QCOMPARE(window->classMissedPage->table->item(6, 5)->text(), QStringLiteral("34.5 X 678 ="));
         window->levelChecks[1]->setChecked(false);
-        QCOMPARE(window->classMissedPage->table->rowCount(), 1 + 1);
+        QCOMPARE(window->classMissedPage->table->rowCount(), 1 + 4);
         window->levelChecks[1]->setChecked(true);
 
         // What could not be read, file by file.
@@ -380,6 +393,53 @@ private slots:
         window->levelChecks[1]->setChecked(false);
         QCOMPARE(column(table, 0), QStringList({"レベル9", "全体"}));
         QCOMPARE(column(table, 2), QStringList({"たし算 100%", "たし算 100%"}));
+    }
+
+    void groupsWhatTheClassMissesWhereProblemsRarelyRepeat()
+    {
+        // Level 1: both pupils miss 3.6 X 7, a problem that repeats. Level 4: each problem comes
+        // once, three of four missed, so the level shows the shapes of the missed answers.
+        const std::filesystem::path folder = pathOf(dir, "rare");
+        std::filesystem::create_directories(folder);
+        using report_sample::operator+;
+        const auto file = [&](const char* name, const char* pupil, const std::vector<std::string>& lines) {
+            report_sample::writeFile(folder / pathFromUtf8(name),
+                                     report_sample::recordBytes(std::vector<std::string>{headerLine(pupil)} + lines));
+        };
+        const std::vector<std::string> rightAtOnce = {
+            levelStartLine(4, "10:10:00"), answerLine("1.5 X 3 = ", "4.5", true, 10, 10), menuReturnLine("10:11:00")};
+        file("まき_1202_1000.REC", "まき",
+             wrongThenRight(1, "3.6 X 7 =", "25.2", {"252"}) + wrongThenRight(4, "0.3 X 0.2 =", "0.06", {"0.6"}) +
+                 wrongThenRight(4, "2.5 X 0.4 =", "1", {"1.0"}) + rightAtOnce);
+        file("ゆい_1202_1000.REC", "ゆい",
+             wrongThenRight(1, "3.6 X 7 =", "25.2", {"2.52"}) + wrongThenRight(4, "0.5 X 0.3 =", "0.15", {".15"}));
+        window->openFolder(folder);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->reading(), 10000);
+        window->tabs->setCurrentWidget(window->classMissedPage);
+        QCoreApplication::processEvents();
+
+        const QTableWidget* table = window->classMissedPage->table;
+        const auto group = [](report::AnswerGroup g) { return qt(report::answerGroupTitle(g)); };
+        QCOMPARE(column(table, 0), QStringList({"1", "4", "4", "4", "4", "4", "4"}));
+        QCOMPARE(column(table, 1),
+                 QStringList({"3.6 X 7 =", qt(report::kRarelyRepeatText), group(report::AnswerGroup::Whole),
+                              group(report::AnswerGroup::TwoPlaces), group(report::AnswerGroup::BelowOne),
+                              group(report::AnswerGroup::ZerosDropped),
+                              qt(report::kKindsLead) +
+                                  QStringLiteral("小数点の位置 33%、終わりの0 33%、はじめの0がない 33%")}));
+        // Counts of the group, never a problem's "1 of 1"; examples beside it.
+        QCOMPARE(table->item(0, 2)->text() + "/" + table->item(0, 3)->text(), QStringLiteral("2/2"));
+        QCOMPARE(table->item(3, 2)->text() + "/" + table->item(3, 3)->text(), QStringLiteral("2/2"));
+        QCOMPARE(table->item(3, 5)->text(), QStringLiteral("0.3 X 0.2 =、0.5 X 0.3 ="));
+        QCOMPARE(table->item(2, 5)->text(), QStringLiteral("2.5 X 0.4 ="));
+        // The lines across the row show whole; so do the groups and their examples.
+        const QFontMetrics metrics = table->fontMetrics();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QVERIFY2(metrics.horizontalAdvance(table->item(row, 1)->text()) < spannedWidth(table, row, 1),
+                     qPrintable(QString::number(row)));
+            if (table->columnSpan(row, 1) == 1 && table->item(row, 5))
+                QVERIFY(metrics.horizontalAdvance(table->item(row, 5)->text()) < table->columnWidth(5));
+        }
     }
 
     void aFolderThatIsNotThere()
@@ -593,7 +653,7 @@ private slots:
         QCoreApplication::processEvents();
         QTableWidget* table = window->classMissedPage->table;
         for (int row = 0; row < table->rowCount(); ++row)
-            QVERIFY(table->fontMetrics().horizontalAdvance(table->item(row, 1)->text()) < table->columnWidth(1));
+            QVERIFY(table->fontMetrics().horizontalAdvance(table->item(row, 1)->text()) < spannedWidth(table, row, 1));
         for (const int column : {0, 2, 3})
             QVERIFY(table->columnWidth(column) < 200);
         // The counts stand beside their problems, not a screen away.

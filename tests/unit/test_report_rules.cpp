@@ -375,6 +375,10 @@ TEST(ClassMisses, GroupedWhereProblemsRarelyRepeat)
     EXPECT_EQ(counted(AnswerGroup::OnePlace), "0/1");
     EXPECT_EQ(counted(AnswerGroup::TwoPlaces), "2/2");
     EXPECT_EQ(counted(AnswerGroup::ThreeOrMorePlaces), "0/1");
+    // Each group's missed problems stand as its examples; a group without misses has none.
+    EXPECT_EQ(level4.examplesOf(AnswerGroup::BelowOne), (std::vector<std::string>{"0.3 X 0.2 =", "0.5 X 0.3 ="}));
+    EXPECT_EQ(level4.examplesOf(AnswerGroup::Whole), std::vector<std::string>{"2.5 X 0.4 ="});
+    EXPECT_TRUE(level4.examplesOf(AnswerGroup::OnePlace).empty());
     EXPECT_EQ(kindsText(level4.kinds), "小数点の位置 33%、終わりの0 33%、はじめの0がない 33%");
     EXPECT_EQ(kindsText(MistakeCounts{}), "");
 }
