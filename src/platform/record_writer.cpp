@@ -67,6 +67,7 @@ RecordWriter::RecordWriter(QObject* parent) : QObject(parent)
 {
     momentTimer_.setSingleShot(true);
     notAnsweringTimer_.setSingleShot(true);
+    notAnsweringTimer_.setTimerType(Qt::PreciseTimer); // a coarse one may say "5 s" at 4.8 s
     connect(&momentTimer_, &QTimer::timeout, this, &RecordWriter::waiting);
     connect(&notAnsweringTimer_, &QTimer::timeout, this, [this] {
         if (!job_)
