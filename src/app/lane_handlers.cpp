@@ -7,12 +7,17 @@
 #include "platform/platform.h"
 #include "platform/record_log.h"
 #include "problem_display/problem_display.h"
+#include "records/utf8_path.h"
 #include "ui/look.h"
+#include "ui/scale.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStringList>
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 Q_LOGGING_CATEGORY(lcDrill, "miruteka.drill")
@@ -25,16 +30,140 @@ constexpr std::array<int, 3> kQuotas{5, 8, 10}; // of the name panel's options, 
 
 QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+// What a lane shows over its band while its write waits.
+const QString kWaitingNote = QStringLiteral("記録しています。まってください。");
+const QString kNotAnsweringNote = QStringLiteral("記録をのこすフォルダが応答しません。\n先生に知らせてください。");
+// Asked after a failure that a Start afresh may cure: the folder is not there, or has moved.
+const QString kBackToNameQuestion = QStringLiteral("名前の画面にもどりますか？");
+
 const LaneWrite& writeOf(const LaneWrite& write) { return write; }
 template <typename Press> const LaneWrite& writeOf(const Press& press) { return press.write; }
 
+// The folders a write goes to, one a line.
+QString foldersOf(const LaneWrite& write)
+{
+    QStringList folders;
+    for (const std::string& file : {write.files.record, write.files.copy}) {
+        const auto path = file.empty() ? std::nullopt : locateRecordFile(file, write.programFolder);
+        const QString folder = path ? QString::fromStdString(utf8FromPath(path->parent_path())) : QString();
+        if (!folder.isEmpty() && !folders.contains(folder))
+            folders << folder;
+    }
+    return folders.join(QLatin1Char('\n'));
+}
+
+// A Start's folder that lies in a mount point with nothing mounted on it, as the Start's fault:
+// what the Start would write there, the school's server would never see.
+std::optional<RecordFault> emptyMountPointFault(const LaneWrite& write, Platform& platform)
+{
+    for (const std::string& file : {write.files.record, write.files.copy}) {
+        const auto path = file.empty() ? std::nullopt : locateRecordFile(file, write.programFolder);
+        if (path && platform.emptyMountPointOf(path->parent_path()))
+            return RecordFault{RecordFault::Step::Unmounted, *path, std::make_error_code(std::errc::no_such_device)};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-// The writer runs here and now; the outcome is drawn as soon as it comes back.
-template <typename Press, typename Then> void MainWindow::write(Press press, Then then)
+// Each lane's writer, its note, and what the lane shows while it waits.
+void MainWindow::setUpWriters()
 {
-    const WriteOutcome outcome = writeLaneEvent(writeOf(press), platform_);
-    then(press, outcome);
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        auto* writer = new RecordWriter(this);
+        writers_[lane] = writer;
+        connect(writer, &RecordWriter::waiting, this, [this, lane] { showWaitNote(lane, kWaitingNote); });
+        connect(writer, &RecordWriter::notAnswering, this,
+                [this, lane] { showWaitNote(lane, kNotAnsweringNote + QLatin1Char('\n') + waitingFolders_[lane]); });
+        connect(writer, &RecordWriter::finished, this, [this, lane] { holdLane(lane, false); });
+
+        auto* note = new QLabel(surface);
+        note->setObjectName(QStringLiteral("waitNote_%1").arg(lane));
+        note->setAlignment(Qt::AlignCenter);
+        note->setWordWrap(true);
+        note->setFrameStyle(QFrame::Box | QFrame::Plain);
+        note->setLineWidth(2);
+        note->setMargin(8);
+        note->setAutoFillBackground(true);
+        QPalette palette = note->palette();
+        palette.setColor(QPalette::Window, Colors::kWhite);
+        palette.setColor(QPalette::WindowText, Colors::kMarkRed);
+        note->setPalette(palette);
+        setControlFont(*note, fontFor(FontRole::Medium));
+        note->hide();
+        lanes[lane].waitNote = note;
+    }
+}
+
+// The write runs on the lane's writer's thread and comes back here, at once when it is quick.
+// The platform's clock is read there too, for the lines that carry the time.
+template <typename Press, typename Then> void MainWindow::write(int lane, LaneEvent event, Press press, Then then)
+{
+    const auto pending = std::make_shared<const Press>(std::move(press));
+    const LaneWrite& laneWrite = writeOf(*pending);
+    waitingFolders_[lane] = foldersOf(laneWrite);
+    std::string what = "lane " + std::to_string(lane + 1) + " " + std::string(eventName(event)) + ": " +
+                       utf8FromPath(locateRecordFile(laneWrite.files.record, laneWrite.programFolder)
+                                        .value_or(pathFromUtf8(laneWrite.files.record)));
+    Platform& platform = platform_;
+    writers_[lane]->setTiming(platform_.recordWriteTiming());
+    writers_[lane]->start(
+        std::move(what),
+        [pending, event, &platform] {
+            const LaneWrite& write = writeOf(*pending);
+            if (event == LaneEvent::Start)
+                if (const auto fault = emptyMountPointFault(write, platform))
+                    return WriteOutcome{false, {*fault}, write.files.media};
+            return writeLaneEvent(write, platform);
+        },
+        [pending, then](const WriteOutcome& outcome) { then(*pending, outcome); });
+    if (writing(lane))
+        holdLane(lane, true);
+}
+
+void MainWindow::holdLane(int lane, bool held)
+{
+    const LaneControls& controls = lanes[lane];
+    for (QWidget* control :
+         {static_cast<QWidget*>(controls.namePanel), static_cast<QWidget*>(controls.levelMenu),
+          static_cast<QWidget*>(controls.keypad), static_cast<QWidget*>(controls.answerBox),
+          static_cast<QWidget*>(controls.checkButton), static_cast<QWidget*>(controls.menuButton),
+          static_cast<QWidget*>(controls.perfectPanel), static_cast<QWidget*>(controls.finishedPanel)})
+        control->setEnabled(!held);
+    if (!held)
+        controls.waitNote->hide();
+}
+
+// Centred on the lane's band, four fifths of its width.
+void MainWindow::showWaitNote(int lane, const QString& text)
+{
+    QLabel& note = *lanes[lane].waitNote;
+    const QRect band = lanes[lane].levelMenu->geometry();
+    note.setText(text);
+    note.setFixedWidth(band.width() * 4 / 5);
+    note.adjustSize();
+    note.move(band.center() - QPoint(note.width() / 2, note.height() / 2));
+    note.raise();
+    note.show();
+}
+
+QRect MainWindow::laneArea(int lane) const
+{
+    const QWidget& band = *lanes[lane].levelMenu;
+    return QRect(band.mapToGlobal(QPoint(0, 0)), band.size());
+}
+
+// As when the program started: the name panel over the level menu, nothing of a set showing.
+void MainWindow::backToNamePanel(int lane)
+{
+    const LaneControls& controls = lanes[lane];
+    for (QWidget* control : {static_cast<QWidget*>(controls.keypad), static_cast<QWidget*>(controls.answerBox),
+                             static_cast<QWidget*>(controls.checkButton), static_cast<QWidget*>(controls.perfectPanel),
+                             static_cast<QWidget*>(controls.finishedPanel)})
+        control->hide();
+    controls.levelMenu->show();
+    controls.namePanel->show();
+    controls.nameBox->setFocus();
 }
 
 // Start: names and starts the lane's files with the header line, takes the set length and
@@ -42,18 +171,21 @@ template <typename Press, typename Then> void MainWindow::write(Press press, The
 // one name in one minute share it, and both keep their lines.
 void MainWindow::startPressed(int lane)
 {
+    if (writing(lane))
+        return;
     const std::string name = lanes[lane].nameBox->text().toStdString();
     if (name.empty() || !settingsAllowStart(platform_, installed_, unreadableSettings_))
         return;
     auto press = pressStart(laneStates[lane], name, chosenQuota(lane), folders, platform_.programFolder(), platform_);
     if (!press)
         return;
-    write(std::move(*press), [this, lane](const StartPress& press, const WriteOutcome& outcome) {
-        if (!startWritten(laneStates[lane], press, outcome))
-            return recordFailed(LaneEvent::Start, press.write.attempts, outcome.faults);
-        logRecordFaults(eventName(LaneEvent::Start), outcome.faults); // a line the copy missed
-        lanes[lane].namePanel->hide();
-    });
+    write(lane, LaneEvent::Start, std::move(*press),
+          [this, lane](const StartPress& press, const WriteOutcome& outcome) {
+              if (!startWritten(laneStates[lane], press, outcome))
+                  return recordFailed(lane, LaneEvent::Start, press.write.attempts, outcome.faults);
+              logRecordFaults(eventName(LaneEvent::Start), outcome.faults); // a line the copy missed
+              lanes[lane].namePanel->hide();
+          });
 }
 
 int MainWindow::chosenQuota(int lane) const
@@ -67,20 +199,23 @@ int MainWindow::chosenQuota(int lane) const
 // A level button: the start line, a fresh set, its first problem, and the keypad.
 void MainWindow::levelPressed(int lane, int level)
 {
+    if (writing(lane))
+        return;
     LevelPress press = chooseLevel(laneStates[lane], level, platform_.programFolder(), platform_);
-    write(std::move(press), [this, lane](const LevelPress& press, const WriteOutcome& outcome) {
-        Lane& state = laneStates[lane];
-        const bool started = levelWritten(state, press, outcome, platform_, platform_.random());
-        if (!started)
-            return recordFailed(LaneEvent::LevelStart, press.write.attempts, outcome.faults);
-        logRecordFaults(eventName(LaneEvent::LevelStart), outcome.faults);
-        drawProblem(lane);
-        const LaneControls& controls = lanes[lane];
-        controls.answerBox->show();
-        controls.checkButton->show();
-        controls.keypad->show();
-        controls.levelMenu->hide();
-    });
+    write(lane, LaneEvent::LevelStart, std::move(press),
+          [this, lane](const LevelPress& press, const WriteOutcome& outcome) {
+              Lane& state = laneStates[lane];
+              const bool started = levelWritten(state, press, outcome, platform_, platform_.random());
+              if (!started)
+                  return recordFailed(lane, LaneEvent::LevelStart, press.write.attempts, outcome.faults);
+              logRecordFaults(eventName(LaneEvent::LevelStart), outcome.faults);
+              drawProblem(lane);
+              const LaneControls& controls = lanes[lane];
+              controls.answerBox->show();
+              controls.checkButton->show();
+              controls.keypad->show();
+              controls.levelMenu->hide();
+          });
 }
 
 void MainWindow::showNextProblem(int lane)
@@ -128,14 +263,16 @@ void MainWindow::namePanelClicked(int lane) { lanes[lane].nameBox->setFocus(); }
 // problem again, the next one, or the end of the set.
 void MainWindow::checkPressed(int lane)
 {
+    if (writing(lane))
+        return;
     CheckPress press =
         pressCheck(laneStates[lane], lanes[lane].answerBox->text().toStdString(), platform_.programFolder(), platform_);
-    write(std::move(press), [this, lane](const CheckPress& press, const WriteOutcome& outcome) {
+    write(lane, LaneEvent::Check, std::move(press), [this, lane](const CheckPress& press, const WriteOutcome& outcome) {
         const CheckResult result = answerWritten(laneStates[lane], press, outcome);
         using Outcome = CheckResult::Outcome;
         switch (result.outcome) {
-        case Outcome::NotWritten: return recordFailed(LaneEvent::Check, press.write.attempts, outcome.faults);
-        case Outcome::NothingTyped: platform_.showMessage(qText(kNothingTypedMessage)); break;
+        case Outcome::NotWritten: return recordFailed(lane, LaneEvent::Check, press.write.attempts, outcome.faults);
+        case Outcome::NothingTyped: platform_.showMessageOver(laneArea(lane), qText(kNothingTypedMessage)); break;
         case Outcome::Right:
         case Outcome::Wrong:
             showMark(lane, result.mark);
@@ -189,17 +326,17 @@ void MainWindow::endOfSet(int lane)
 // The menu button asks first.
 void MainWindow::menuPressed(int lane)
 {
-    if (platform_.askYesNo(kMenuQuestion))
+    if (!writing(lane) && platform_.askYesNoOver(laneArea(lane), kMenuQuestion))
         returnToMenu(lane);
 }
 
 // Back to the level menu. A failure to write the line leaves the lane at its problem.
 void MainWindow::returnToMenu(int lane)
 {
-    write(::returnToMenu(laneStates[lane], platform_.programFolder()),
+    write(lane, LaneEvent::MenuReturn, ::returnToMenu(laneStates[lane], platform_.programFolder()),
           [this, lane](const LaneWrite& menuLine, const WriteOutcome& outcome) {
               if (!menuWritten(laneStates[lane], outcome))
-                  return recordFailed(LaneEvent::MenuReturn, menuLine.attempts, outcome.faults);
+                  return recordFailed(lane, LaneEvent::MenuReturn, menuLine.attempts, outcome.faults);
               logRecordFaults(eventName(LaneEvent::MenuReturn), outcome.faults);
               lanes[lane].levelMenu->show();
           });
@@ -214,7 +351,8 @@ void MainWindow::finishedMenuPressed(int lane)
 
 void MainWindow::perfectMenuPressed(int lane) { lanes[lane].perfectPanel->hide(); }
 
-// Quit ends the program for every lane; every record line is already on the medium.
+// Quit ends the program for every lane. Every record line is already on the medium, but for a
+// lane's write that still waits for its folder: the program ends without waiting for it.
 void MainWindow::quitPressed()
 {
     if (platform_.askYesNo(kQuitQuestion))
@@ -223,12 +361,22 @@ void MainWindow::quitPressed()
 
 // Every fault goes to the log, with how many attempts the event made; the pupil is told what the
 // lane's model says, if anything.
-void MainWindow::recordFailed(LaneEvent event, int attempts, const RecordFaults& faults)
+// The message stands over the lane. Where the lane's folder is no longer on the file system of
+// its Start (a Start made into a share's empty mount point never will be), only a Start afresh
+// gets the lane on: the message offers the way back to the name panel.
+void MainWindow::recordFailed(int lane, LaneEvent event, int attempts, const RecordFaults& faults)
 {
     std::string name(eventName(event));
     if (attempts > 1)
         name += " (" + std::to_string(attempts) + " attempts)";
     logRecordFaults(name, faults);
-    if (const auto message = failureMessage(event, faults, installed_))
-        platform_.showMessage(QString::fromStdString(*message));
+    const auto message = failureMessage(event, faults, installed_);
+    if (!message)
+        return;
+    const QString text = QString::fromStdString(*message);
+    const bool moved = installed_ && faults.front().step == RecordFault::Step::Moved;
+    if (!moved)
+        return platform_.showMessageOver(laneArea(lane), text);
+    if (platform_.askYesNoOver(laneArea(lane), text + QStringLiteral("\r\r") + kBackToNameQuestion))
+        backToNamePanel(lane);
 }

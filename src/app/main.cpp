@@ -59,5 +59,7 @@ int main(int argc, char* argv[])
     MainWindow window(platform);
     platform.setDialogParent(&window);
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    exitLeavingPendingWrites(status); // a lane's write that hangs never holds the end
+    return status;
 }

@@ -31,6 +31,7 @@ MainWindow::MainWindow(Platform& platform) : QWidget(nullptr), platform_(platfor
 
     buildMainWindowControls(*this);
     connectHandlers();
+    setUpWriters();
     startUp();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lane/lane.h"
+#include "platform/record_writer.h"
 #include "problems/drill_facts.h"
 #include "records/config_places.h"
 #include "ui/widgets.h"
@@ -53,6 +54,10 @@ struct LaneControls {
     Panel* finishedPanel = nullptr; // a set with misses
     QLabel* resultCount = nullptr;  // right and missed problems
     QPushButton* finishedMenuButton = nullptr;
+
+    // Over the lane's band while it waits for its record write: that it waits, then that its
+    // folder does not answer. Not in the layout table: it is placed when it shows.
+    QLabel* waitNote = nullptr;
 
     QPushButton* levelButton(int level) const { return levelButtons[std::size_t(level - kLowestLevel)]; }
 };
@@ -108,8 +113,19 @@ private:
     // Size and place fitted to the screen, chance seeded from the clock, RECDRV.DAT read.
     void startUp();
     void connectHandlers();
-    // Hands a press's write to the writer; `then` gets the press back with the outcome when it comes.
-    template <typename Press, typename Then> void write(Press press, Then then);
+    // Hands a press's write to the lane's writer; `then` gets the press back with the outcome
+    // when it comes.
+    template <typename Press, typename Then> void write(int lane, LaneEvent event, Press press, Then then);
+    // A lane whose write is pending takes no other press that writes.
+    bool writing(int lane) const { return writers_[lane]->pending(); }
+    void setUpWriters();
+    // The lane's controls held while it waits for its write, its note shown over its band.
+    void holdLane(int lane, bool held);
+    void showWaitNote(int lane, const QString& text);
+    // The lane's band on the screen, where its messages stand.
+    QRect laneArea(int lane) const;
+    // The lane back at its name panel, the name kept, for a Start afresh.
+    void backToNamePanel(int lane);
     // The set length chosen on the lane's name panel.
     int chosenQuota(int lane) const;
     void drawProblem(int lane);
@@ -118,10 +134,12 @@ private:
     void markPause(int lane);
     void endOfSet(int lane);
     // Logs a failed event and tells the pupil what the lane's model says.
-    void recordFailed(LaneEvent event, int attempts, const RecordFaults& faults);
+    void recordFailed(int lane, LaneEvent event, int attempts, const RecordFaults& faults);
 
     Platform& platform_;
     bool installed_ = false; // an installed drill, which says why a record cannot be written
     std::vector<UnreadableSettings> unreadableSettings_; // settings places there but not readable
     std::unique_ptr<RecordsViewer> viewer_;
+    std::array<RecordWriter*, kLaneCount> writers_{};
+    std::array<QString, kLaneCount> waitingFolders_; // of each lane's pending write
 };

@@ -57,7 +57,7 @@ std::optional<AppendedLine> writeRecordLine(const LaneWrite& write, const std::f
     return appendRecordLineUndoable(record, line, &faults);
 }
 
-bool writeOnce(const LaneWrite& write, LaneMedia& media, Clock& clock, RecordFaults& faults)
+bool writeOnce(const LaneWrite& write, LaneMedia& media, Clock& clock, RecordFaults& faults, RecordFaults& lockFaults)
 {
     const bool start = write.kind == LaneWrite::Kind::Start;
     const bool answer = write.kind == LaneWrite::Kind::Answer;
@@ -69,6 +69,11 @@ bool writeOnce(const LaneWrite& write, LaneMedia& media, Clock& clock, RecordFau
     const auto record = onItsMedium(write.files.record, write.programFolder, seen.record, faults);
     if (!record)
         return false;
+    // Held from the record line until the copy line is written or the record line taken back, so
+    // that two computers writing one pupil's files keep one order; without it the event goes on.
+    const RecordFileLock lock(*record);
+    if (lock.error())
+        lockFaults.push_back({RecordFault::Step::Lock, *record, lock.error()});
     OpenRecordFile held;
     if (answer && !held.open(*record, &faults))
         return false;
@@ -107,7 +112,10 @@ WriteOutcome writeLaneEvent(const LaneWrite& write, Clock& clock)
     outcome.media = write.files.media;
     for (int attempt = 1; attempt <= write.attempts && !outcome.written; ++attempt) {
         outcome.faults.clear();
-        outcome.written = writeOnce(write, outcome.media, clock, outcome.faults);
+        RecordFaults lockFaults;
+        outcome.written = writeOnce(write, outcome.media, clock, outcome.faults, lockFaults);
+        // After the faults of the write itself, which say what the pupil is told.
+        outcome.faults.insert(outcome.faults.end(), lockFaults.begin(), lockFaults.end());
     }
     return outcome;
 }

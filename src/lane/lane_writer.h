@@ -56,8 +56,10 @@ struct LaneWrite {
 // What came of a write, for the lane to take back.
 struct WriteOutcome {
     bool written = false;
-    RecordFaults faults; // of the last attempt; after a success, what the copy lacks, if anything
-    LaneMedia media;     // the lane's media from now on
+    // Of the last attempt: after a success, what the copy lacks, if anything; last, a lock on the
+    // record file that could not be had.
+    RecordFaults faults;
+    LaneMedia media; // the lane's media from now on
 };
 
 // Writes one event's line into both of the lane's files or into neither. It touches nothing but

@@ -4,9 +4,12 @@
 
 #include "lane/clock.h"
 #include "platform/beeper.h"
+#include "platform/record_writer.h"
 #include "problems/random.h"
 #include "records/config_places.h"
 
+#include <QMessageBox>
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -28,6 +31,24 @@ public:
     // Modal message boxes titled with the application's title.
     virtual void showMessage(const QString& text) = 0; // OK only
     virtual bool askYesNo(const QString& text) = 0;    // true when the answer is Yes
+    // The same, centred over an area of the screen: the lane whose pupil the message is for.
+    virtual void showMessageOver(const QRect& area, const QString& text)
+    {
+        (void)area;
+        showMessage(text);
+    }
+    virtual bool askYesNoOver(const QRect& area, const QString& text)
+    {
+        (void)area;
+        return askYesNo(text);
+    }
+
+    // How long a lane's record write may take before the lane shows that it waits, and says
+    // that its folder does not answer.
+    virtual RecordWriter::Timing recordWriteTiming() { return {}; }
+    // The mount point a folder lies in when the system names it and nothing is mounted there
+    // now (see mount_table.h). Called on a record writer's thread.
+    virtual std::optional<std::filesystem::path> emptyMountPointOf(const std::filesystem::path& folder) = 0;
 
     virtual void beep() = 0;
 
@@ -59,16 +80,21 @@ public:
     RandomSource& random() override { return random_; }
     void showMessage(const QString& text) override;
     bool askYesNo(const QString& text) override;
+    void showMessageOver(const QRect& area, const QString& text) override;
+    bool askYesNoOver(const QRect& area, const QString& text) override;
     void beep() override; // posts to the beeper: never waits for the sound
     const Beeper& beeper() const { return beeper_; }
     std::filesystem::path programFolder() override;
     std::optional<InstalledPlaces> installedPlaces() override;
+    std::optional<std::filesystem::path> emptyMountPointOf(const std::filesystem::path& folder) override;
     void quit() override;
 
 protected:
     void sleepTillNextSecond() override;
 
 private:
+    int runMessageBox(const QString& text, QMessageBox::StandardButtons buttons, const QRect& area);
+
     SeededRandom random_;
     QWidget* dialogParent_ = nullptr;
     Beeper beeper_;

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/mount_table.h"
 #include "platform/platform.h"
 #include "platform/system_sound.h"
 
@@ -38,17 +39,32 @@ QString shownText(QString text)
 
 } // namespace
 
-void QtPlatform::showMessage(const QString& text)
+// Runs a message box, centred over the area when there is one (else where Qt puts it: over its
+// parent, the window).
+int QtPlatform::runMessageBox(const QString& text, QMessageBox::StandardButtons buttons, const QRect& area)
 {
-    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, shownText(text), QMessageBox::Ok, dialogParent_);
-    box.exec();
+    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, shownText(text), buttons, dialogParent_);
+    if (area.isValid()) {
+        // Shown first, so that its size is known; modal from the start all the same.
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        box.move(area.center() - box.frameGeometry().center() + box.pos());
+    }
+    return box.exec();
 }
+
+void QtPlatform::showMessage(const QString& text) { runMessageBox(text, QMessageBox::Ok, {}); }
 
 bool QtPlatform::askYesNo(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, kApplicationTitle, shownText(text), QMessageBox::Yes | QMessageBox::No,
-                    dialogParent_);
-    return box.exec() == QMessageBox::Yes;
+    return runMessageBox(text, QMessageBox::Yes | QMessageBox::No, {}) == QMessageBox::Yes;
+}
+
+void QtPlatform::showMessageOver(const QRect& area, const QString& text) { runMessageBox(text, QMessageBox::Ok, area); }
+
+bool QtPlatform::askYesNoOver(const QRect& area, const QString& text)
+{
+    return runMessageBox(text, QMessageBox::Yes | QMessageBox::No, area) == QMessageBox::Yes;
 }
 
 void QtPlatform::beep() { beeper_.post(); }
@@ -56,6 +72,11 @@ void QtPlatform::beep() { beeper_.post(); }
 std::filesystem::path QtPlatform::programFolder()
 {
     return std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String());
+}
+
+std::optional<std::filesystem::path> QtPlatform::emptyMountPointOf(const std::filesystem::path& folder)
+{
+    return ::emptyMountPointOf(folder);
 }
 
 void QtPlatform::quit() { QCoreApplication::exit(0); }

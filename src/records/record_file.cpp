@@ -292,13 +292,15 @@ std::string faultText(const RecordFault& fault)
     case Step::CutBack: what = "cannot take a line back out of"; break;
     case Step::Remove: what = "cannot remove the empty file"; break;
     case Step::Moved: what = "folder no longer on the file system it was on at Start (an unmounted share?):"; break;
+    case Step::Lock: what = "cannot lock, and went on without the lock:"; break;
+    case Step::Unmounted: what = "folder in a mount point with nothing mounted on it (a share not there?):"; break;
     }
     return std::string(what) + " \"" + utf8FromPath(fault.file) + "\": " + fault.error.message();
 }
 
 FaultKind faultKind(const RecordFault& fault)
 {
-    if (fault.step == RecordFault::Step::Moved)
+    if (fault.step == RecordFault::Step::Moved || fault.step == RecordFault::Step::Unmounted)
         return FaultKind::Gone;
     const std::error_condition error = fault.error.default_error_condition();
     if (error == std::errc::read_only_file_system)

@@ -26,10 +26,12 @@ struct RecordFault {
     enum class Step {
         Open,
         Write,
-        Flush,   // to the medium
-        CutBack, // taking a line back out
-        Remove,  // a file the failed write had made
-        Moved,   // the folder is no longer on the file system it was on at the lane's Start
+        Flush,     // to the medium
+        CutBack,   // taking a line back out
+        Remove,    // a file the failed write had made
+        Moved,     // the folder is no longer on the file system it was on at the lane's Start
+        Unmounted, // the folder lies in a mount point with nothing mounted on it
+        Lock,      // the lock of an event, which then went on without it
     };
     Step step;
     std::filesystem::path file;

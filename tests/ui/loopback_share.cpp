@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <netinet/in.h>
@@ -94,6 +95,30 @@ std::vector<pid_t> processesNamed(const std::string& name, const std::string& te
     return found;
 }
 
+// The process and every process under it, parents first.
+std::vector<pid_t> processTree(pid_t top)
+{
+    std::vector<pid_t> tree{top};
+    std::error_code error;
+    for (std::size_t at = 0; at < tree.size(); ++at)
+        for (const auto& entry : fs::directory_iterator("/proc", error)) {
+            const std::string pid = entry.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            // The parent is the second field after the name, which is in parentheses.
+            std::ifstream statFile(entry.path() / "stat");
+            const std::string stat{std::istreambuf_iterator<char>(statFile), std::istreambuf_iterator<char>()};
+            const auto nameEnd = stat.rfind(')');
+            if (nameEnd == std::string::npos)
+                continue;
+            char state = 0;
+            long parent = 0;
+            if (std::sscanf(stat.c_str() + nameEnd + 1, " %c %ld", &state, &parent) == 2 && parent == tree[at])
+                tree.push_back(pid_t(std::stol(pid)));
+        }
+    return tree;
+}
+
 bool run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -148,6 +173,7 @@ LoopbackShare::LoopbackShare(bool reconnect) : reconnect_(reconnect)
 
 LoopbackShare::~LoopbackShare()
 {
+    resume();
     unmount();
     if (sshd_) {
         sshd_->terminate();
@@ -230,4 +256,26 @@ bool LoopbackShare::restore()
         return startServer();
     sshfs_.reset();
     return mount();
+}
+
+bool LoopbackShare::pause()
+{
+    if (!sshd_ || sshd_->state() != QProcess::Running || paused_)
+        return false;
+    for (const pid_t pid : processTree(pid_t(sshd_->processId())))
+        ::kill(pid, SIGSTOP);
+    paused_ = true;
+    return true;
+}
+
+bool LoopbackShare::resume()
+{
+    if (!paused_)
+        return false;
+    // Children first, so that none finds its parent still stopped.
+    auto tree = processTree(pid_t(sshd_->processId()));
+    for (auto pid = tree.rbegin(); pid != tree.rend(); ++pid)
+        ::kill(*pid, SIGCONT);
+    paused_ = false;
+    return true;
 }

@@ -36,6 +36,12 @@ public:
     // The share back: mounted again, or (with reconnect) the server started again.
     bool restore();
 
+    // Pauses the server (SIGSTOP to the test's sshd and every process under it), as a file
+    // server that hangs: the share stays mounted, and every file operation on it waits, however
+    // long, until resume().
+    bool pause();
+    bool resume();
+
     bool mounted() const;
 
 private:
@@ -44,6 +50,7 @@ private:
     void unmount();
 
     bool reconnect_;
+    bool paused_ = false;
     QTemporaryDir dir_;
     int port_ = 0;
     std::unique_ptr<QProcess> sshd_;

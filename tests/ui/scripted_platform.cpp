@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scripted_platform.h"
 
+#include "platform/mount_table.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -46,4 +48,9 @@ void ScriptedPlatform::sleepTillNextSecond()
     }
     ++pauses;
     advance(std::floor(now_) + 1 - now_);
+}
+
+std::optional<std::filesystem::path> ScriptedPlatform::emptyMountPointOf(const std::filesystem::path& folder)
+{
+    return fstab ? ::emptyMountPointOf(folder, *fstab) : std::nullopt;
 }

@@ -39,6 +39,29 @@ public:
     void answerNext(bool yes) { answers_.push_back(yes); }
     QStringList messages;
     QStringList questions;
+    // Those shown over a part of the window keep the area too, in screen coordinates.
+    void showMessageOver(const QRect& area, const QString& text) override
+    {
+        messageAreas.push_back(area);
+        showMessage(text);
+    }
+    bool askYesNoOver(const QRect& area, const QString& text) override
+    {
+        questionAreas.push_back(area);
+        return askYesNo(text);
+    }
+    QList<QRect> messageAreas;
+    QList<QRect> questionAreas;
+
+    // Record writes: each handed over on the spot, however long it takes, so that a press is drawn
+    // before it returns, as tests expect; a test of a lane that waits sets the real timing.
+    RecordWriter::Timing recordWriteTiming() override { return writeTiming; }
+    RecordWriter::Timing writeTiming{std::chrono::hours(1)};
+
+    // Mount points as a table of file systems in a file of the test's says, if any, and as this
+    // system has them mounted.
+    std::optional<std::filesystem::path> emptyMountPointOf(const std::filesystem::path& folder) override;
+    std::optional<std::filesystem::path> fstab;
 
     void beep() override { ++beeps; }
     int beeps = 0;

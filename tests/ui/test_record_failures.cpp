@@ -123,15 +123,22 @@ private slots:
     void initTestCase() { setUpTestApplication(); }
 
     // The class's folder there but closed to this account: the installed drill says so, with
-    // the folder, and the log has the system's reason.
+    // the folder, over the lane that failed, and the log has the system's reason.
     void anInstalledDrillSaysItsFolderCannotBeWritten()
     {
         Drill d(true);
         const ReadOnlyFolder readOnly(d.drill.recordsFolder());
         QTest::ignoreMessage(QtWarningMsg, qPrintable(logLine("Start", "cannot open", d.record(), readOnly.error())));
-        pressStart(*d.drill.form, 0, QStringLiteral("TARO"));
+        pressStart(*d.drill.form, 2, QStringLiteral("TARO"));
         QCOMPARE(d.drill.platform->messages, QStringList{kRefused + folderOf(d.record())});
-        QVERIFY(!d.drill.form->lanes[0].namePanel->isHidden());
+        QVERIFY(!d.drill.form->lanes[2].namePanel->isHidden());
+        const auto bandOf = [&](int lane) {
+            const QWidget& band = *d.drill.form->lanes[lane].levelMenu;
+            return QRect(band.mapToGlobal(QPoint(0, 0)), band.size());
+        };
+        QCOMPARE(d.drill.platform->messageAreas.size(), 1);
+        QVERIFY(bandOf(2).contains(d.drill.platform->messageAreas.front().center()));
+        QVERIFY(!bandOf(1).contains(d.drill.platform->messageAreas.front().center()));
     }
 
     // The folder takes files, but the pupil's file already there refuses to be written (as a

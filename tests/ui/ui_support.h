@@ -135,6 +135,11 @@ public:
     RandomSource& random() override { return inner_.random(); }
     void showMessage(const QString& text) override { inner_.showMessage(text); }
     bool askYesNo(const QString& text) override { return inner_.askYesNo(text); }
+    RecordWriter::Timing recordWriteTiming() override { return inner_.recordWriteTiming(); }
+    std::optional<std::filesystem::path> emptyMountPointOf(const std::filesystem::path& folder) override
+    {
+        return inner_.emptyMountPointOf(folder);
+    }
     void beep() override { inner_.beep(); }
     std::filesystem::path programFolder() override { return inner_.programFolder(); }
     void quit() override { inner_.quit(); }

@@ -259,3 +259,19 @@ TEST(RecordFaultKind, TellsARefusedFolderAFullOneAndAMissingOne)
         EXPECT_EQ(faultKind({RecordFault::Step::Write, "F.REC", std::make_error_code(c.error)}), c.kind)
             << std::make_error_code(c.error).message();
 }
+
+// An event holds the record file's lock from its record line to its copy line. Where another
+// holds it past the lock's patience, the event goes on without it and says so last.
+TEST_F(LaneWriterTest, AnEventGoesOnWithoutALockAnotherHolds)
+{
+    ASSERT_TRUE(write(Kind::Start, "header"));
+    const RecordFileLock other(record());
+    ASSERT_TRUE(other.held());
+    ASSERT_TRUE(write(Kind::Event, "level"));
+
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults.back().step, RecordFault::Step::Lock);
+    EXPECT_EQ(faults.back().error, std::errc::timed_out);
+    EXPECT_EQ(contents(record()), "header\r\nlevel\r\n");
+    EXPECT_EQ(contents(copy()), contents(record()));
+}
