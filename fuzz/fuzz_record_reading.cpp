@@ -10,6 +10,20 @@
 #include <chrono>
 #include <cstdint>
 
+// The lines of a record file as the report reads them: each ends at CR LF, LF or CR.
+std::size_t reportLineCount(std::string_view bytes)
+{
+    std::size_t lines = 0, start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find_first_of("\r\n", start);
+        ++lines;
+        if (end == std::string_view::npos)
+            break;
+        start = end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace std::chrono;
@@ -42,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every problem belongs to exactly one set.
     FUZZ_CHECK(problems == file.problems.size());
     // No line counts twice: the answers read and the lines left out are lines of the file.
-    FUZZ_CHECK(answerLines + file.issues.unreadLines() <= splitRecordLines(bytes).size());
+    FUZZ_CHECK(answerLines + file.issues.unreadLines() <= reportLineCount(bytes));
     FUZZ_CHECK(file.issues.empty == bytes.empty());
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#ifndef _WIN32
 namespace {
 
 std::optional<std::string> fileText(const std::filesystem::path& file)
@@ -21,6 +22,7 @@ std::optional<std::string> fileText(const std::filesystem::path& file)
 }
 
 } // namespace
+#endif
 
 std::optional<std::filesystem::path> emptyMountPointOf(const std::filesystem::path& folder,
                                                        const std::filesystem::path& fstabFile)

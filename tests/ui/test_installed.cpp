@@ -44,18 +44,26 @@ const std::string kHeader = toCp932("ミルテカ 'たろう'") + "\r\n";
 
 // Root's own file as root's umask 077 makes it; for a test that does not run as root, a file
 // that its own account may not read either.
+#ifdef _WIN32
+const fs::perms unreadableToAPupil = fs::perms::none;
+#else
 const fs::perms unreadableToAPupil = fs::perms(::geteuid() == 0 ? 0600 : 0);
+#endif
 
 // Starts the drill reading its settings as a pupil's account would: as root, whom no file
 // refuses, under another effective user for the while.
 void startAsAPupil(InstalledDrill& installed)
 {
+#ifdef _WIN32
+    installed.start();
+#else
     const bool root = ::geteuid() == 0;
     if (root)
         QVERIFY(::seteuid(65534) == 0);
     installed.start();
     if (root)
         QVERIFY(::seteuid(0) == 0);
+#endif
 }
 
 } // namespace
@@ -112,6 +120,9 @@ private slots:
     // and the Start goes on, since the records' folders are known.
     void anAdministratorsFileThatCannotBeReadStopsTheStart()
     {
+#ifdef _WIN32
+        QSKIP("a file its reader may not open is made with Linux permissions");
+#endif
         InstalledDrill installed(true);
         const fs::path adminFile = installed.places.systemConfigFolder / "RECDRV.DAT";
         writeFile(adminFile, "/srv/class/\r\n");
@@ -144,6 +155,9 @@ private slots:
 
     void aSettingsFileThatCannotBeReadIsSaidAndTheStartGoesOn()
     {
+#ifdef _WIN32
+        QSKIP("a file its reader may not open is made with Linux permissions");
+#endif
         InstalledDrill installed(true);
         const fs::path iniFile = installed.places.systemConfigFolder / "miruteka.ini";
         writeFile(installed.places.systemConfigFolder / "RECDRV.DAT", "kiroku/\r\n");
