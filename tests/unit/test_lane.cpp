@@ -122,8 +122,8 @@ protected:
         }
         return lines;
     }
-    fs::path recordFile() const { return temp.path() / "records" / "たろう_1211_1000.REC"; }
-    fs::path copyFile() const { return temp.path() / "copies" / "たろう.dat"; }
+    fs::path recordFile() const { return temp.path() / "records" / pathFromUtf8("たろう_1211_1000.REC"); }
+    fs::path copyFile() const { return temp.path() / "copies" / pathFromUtf8("たろう.dat"); }
 
     TempFolder temp{"lane"};
     RecordFolders folders{"records/", "copies/"};
