@@ -223,8 +223,6 @@ void TestShare::aLaneWaitsForAServerThatHangs()
     fs::create_directory(local);
     InstalledDrill installed(recordOnShare ? share.mountPoint() : local, recordOnShare ? local : share.mountPoint());
     ScriptedPlatform& platform = *installed.drill.platform;
-    platform.writeTiming = {std::chrono::milliseconds(50), std::chrono::milliseconds(300),
-                            std::chrono::milliseconds(std::min(5000, pauseMs() / 2))};
     MainWindow& window = *installed.drill.form;
     Pupil taro = pupilOf(installed.drill, 0);
     Pupil hanako = pupilOf(installed.drill, 1);
@@ -237,6 +235,10 @@ void TestShare::aLaneWaitsForAServerThatHangs()
     const fs::path remoteCopy = (recordOnShare ? local : share.remote()) / "TARO.dat";
     QCOMPARE(linesOf(remoteRecord).size(), 3);
 
+    // Up to here every write was waited for, however slow the share; from here the window waits
+    // for a write only as long as it does for a pupil.
+    platform.writeTiming = {std::chrono::milliseconds(50), std::chrono::milliseconds(300),
+                            std::chrono::milliseconds(std::min(5000, pauseMs() / 2))};
     QVERIFY(share.pause());
     QElapsedTimer paused;
     paused.start();
