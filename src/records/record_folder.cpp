@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 #include <utility>
@@ -61,22 +62,32 @@ std::optional<std::vector<std::string>> recordFileNames(const std::filesystem::p
     return orderedRecordFileNames(std::move(names));
 }
 
-std::string readUpTo(const std::filesystem::path& file, std::size_t limit)
+std::string readUpTo(const std::filesystem::path& file, std::size_t limit, std::error_code& error)
 {
     std::string bytes;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (error)
         return bytes;
+    if (!std::filesystem::is_regular_file(status)) {
+        error = std::make_error_code(std::errc::not_supported);
+        return bytes;
+    }
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
-    if (!in)
+    if (!in) {
+        error = std::error_code(errno ? errno : EIO, std::generic_category());
         return bytes;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (!error)
+    }
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(file, sizeError);
+    if (!sizeError)
         bytes.reserve(std::size_t(std::min<std::uintmax_t>(size, limit)));
     std::array<char, 1 << 16> chunk;
     while (bytes.size() < limit) {
         in.read(chunk.data(), std::streamsize(std::min(chunk.size(), limit - bytes.size())));
         bytes.append(chunk.data(), std::size_t(in.gcount()));
+        if (in.bad())
+            error = std::make_error_code(std::errc::io_error);
         if (!in)
             break;
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // Reading the record folder back, for the records viewer.
@@ -22,9 +23,10 @@ std::vector<std::string> orderedRecordFileNames(std::vector<std::string> names);
 // std::nullopt when the folder cannot be listed.
 std::optional<std::vector<std::string>> recordFileNames(const std::filesystem::path& folder);
 
-// At most limit bytes of a file: what could be read, empty when it cannot be opened. Only a
+// At most limit bytes of a file: what could be read, with error set when not all of it could
+// (empty when the file cannot be opened; not_supported when it is not a regular file). Only a
 // regular file is opened, so a name that meanwhile became a pipe or a device cannot block.
-std::string readUpTo(const std::filesystem::path& file, std::size_t limit);
+std::string readUpTo(const std::filesystem::path& file, std::size_t limit, std::error_code& error);
 
 // The bytes shown of a file read up to limit + 1 bytes: all of them when they fit in limit,
 // else the whole lines (up to the last CR) within limit.

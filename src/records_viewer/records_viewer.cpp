@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records_viewer/records_viewer.h"
 
+#include "platform/record_log.h"
 #include "records/line_reader.h"
 #include "records/record_folder.h"
 #include "records/record_paths.h"
@@ -162,7 +163,12 @@ void RecordsViewer::fileChosen()
 
 void RecordsViewer::showFile(const std::filesystem::path& file, std::size_t limit)
 {
-    std::string bytes = readUpTo(file, limit + 1);
+    std::error_code error;
+    std::string bytes = readUpTo(file, limit + 1, error);
+    if (error)
+        qCWarning(lcRecords).noquote() << QStringLiteral("records viewer: cannot read %1: %2")
+                                              .arg(QString::fromStdU16String(file.u16string()),
+                                                   QString::fromLocal8Bit(error.message()));
     QString text = textBoxText(viewerText(wholeLinesWithin(bytes, limit)));
     bytes = std::string(); // a large file need not be held twice over
     // Setting the text puts the cursor and the view on the first line.

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -222,6 +223,8 @@ void TestViewer::survivesFilesThatCannotBeRead()
     QVERIFY(runViewer(*drill.form, [&](RecordsViewer& viewer) {
         choose(viewer, "good.REC");
         std::filesystem::remove(records / "gone.REC");
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^records viewer: cannot read .*gone\\.REC: ")));
         choose(viewer, "gone.REC");
         QCOMPARE(viewer.textView->toPlainText(), QString());
 
