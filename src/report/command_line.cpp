@@ -50,16 +50,6 @@ std::string folderReason(const std::filesystem::path& folder)
     return error ? error.message() : std::string("読みとりに失敗しました");
 }
 
-// Why the drill's record folder is not known: a settings file that cannot be read, or a folder
-// line that names a drive this computer does not have.
-std::string noFolderReason(const std::filesystem::path& programFolder, const std::optional<InstalledPlaces>& installed)
-{
-    for (const UnreadableSettings& place : loadSettings(programFolder, installed).unreadable)
-        if (place.folders)
-            return "設定ファイルを読めません: " + unreadableText(place);
-    return "記録のフォルダがありません (RECDRV.DAT の1行目がこのコンピュータにないドライブを指しています)";
-}
-
 // A file that two exports name: by its full path, so that a.csv and ./a.csv are one file.
 std::optional<std::string> fileNamedTwice(const CommandLine& commandLine)
 {
@@ -140,6 +130,15 @@ std::optional<std::filesystem::path> defaultRecordFolder(const std::filesystem::
     return resolveRecordPath(settings.records.recordDrive, programFolder);
 }
 
+std::string noRecordFolderReason(const std::filesystem::path& programFolder,
+                                 const std::optional<InstalledPlaces>& installed)
+{
+    for (const UnreadableSettings& place : loadSettings(programFolder, installed).unreadable)
+        if (place.folders)
+            return "設定ファイルを読めません: " + unreadableText(place);
+    return "記録のフォルダがありません (RECDRV.DAT の1行目がこのコンピュータにないドライブを指しています)";
+}
+
 int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& programFolder,
                    const std::filesystem::path& cacheFolder, std::ostream& out, std::ostream& err,
                    const std::optional<InstalledPlaces>& installed, const NameOrder& order)
@@ -148,7 +147,7 @@ int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& 
                                                             ? std::optional(pathFromUtf8(*commandLine.folder))
                                                             : defaultRecordFolder(programFolder, installed);
     if (!folder) {
-        err << errorLine(noFolderReason(programFolder, installed));
+        err << errorLine(noRecordFolderReason(programFolder, installed));
         return 1;
     }
     ReadOptions options;

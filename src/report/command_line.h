@@ -78,6 +78,10 @@ std::string versionLine();
 std::optional<std::filesystem::path>
 defaultRecordFolder(const std::filesystem::path& programFolder,
                     const std::optional<InstalledPlaces>& installed = std::nullopt);
+// Why defaultRecordFolder gives nothing: the settings file that cannot be read, or the drive
+// that the folder line names.
+std::string noRecordFolderReason(const std::filesystem::path& programFolder,
+                                 const std::optional<InstalledPlaces>& installed = std::nullopt);
 
 // Reads the folder and writes the files the command line names: the summary line goes to out,
 // and one line for each file that could not be read whole to err. Returns 0 when the folder

@@ -95,10 +95,14 @@ int main(int argc, char* argv[])
     setUpJapanese(app);
     ReportWindow window(cacheFolder());
     window.show();
-    if (!commandLine->folder)
-        logUnreadableSettings(loadSettings(programFolder(), installedPlacesOf(programFolder())).unreadable);
-    window.openFolder(commandLine->folder
-                          ? std::optional(pathFromUtf8(*commandLine->folder))
-                          : report::defaultRecordFolder(programFolder(), installedPlacesOf(programFolder())));
+    if (commandLine->folder) {
+        window.openFolder(pathFromUtf8(*commandLine->folder));
+        return app.exec();
+    }
+    const auto installed = installedPlacesOf(programFolder());
+    logUnreadableSettings(loadSettings(programFolder(), installed).unreadable);
+    const auto folder = report::defaultRecordFolder(programFolder(), installed);
+    window.openFolder(
+        folder, folder ? QString() : QString::fromStdString(report::noRecordFolderReason(programFolder(), installed)));
     return app.exec();
 }

@@ -243,13 +243,14 @@ void ReportWindow::setBusy(bool busy)
         control->setEnabled(!busy);
 }
 
-void ReportWindow::openFolder(const std::optional<std::filesystem::path>& folder)
+void ReportWindow::openFolder(const std::optional<std::filesystem::path>& folder, const QString& whyNone)
 {
     stopReading();
     stopFollowing();
     if (!folder) {
         folderLabel->setText(QString());
-        statusLabel->setText(QStringLiteral("記録のフォルダがありません。「フォルダを選ぶ…」で選んでください。"));
+        statusLabel->setText((whyNone.isEmpty() ? QStringLiteral("記録のフォルダがありません") : whyNone) +
+                             QStringLiteral("。「フォルダを選ぶ…」で選んでください。"));
         emit readingFinished();
         return;
     }

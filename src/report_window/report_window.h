@@ -51,8 +51,8 @@ public:
     ~ReportWindow() override;
 
     // Reads the folder in the background; the figures follow when it is done. Nothing: the
-    // drill's record folder does not exist here, and the window says so.
-    void openFolder(const std::optional<std::filesystem::path>& folder);
+    // drill's record folder is not known here, and the window says so, with why when given.
+    void openFolder(const std::optional<std::filesystem::path>& folder, const QString& whyNone = {});
     bool reading() const { return busy_; }
     const std::vector<report::FolderFile>& files() const { return shown_.files(); }
     report::Filter filter() const;

@@ -453,6 +453,11 @@ private slots:
 
         window->openFolder(std::nullopt); // RECDRV.DAT names a drive this system does not have
         QVERIFY(window->statusLabel->text().startsWith(QStringLiteral("記録のフォルダがありません。")));
+        // A settings file that cannot be read is named, and the way on is said after it.
+        const QString unreadable =
+            QStringLiteral("設定ファイルを読めません: /etc/miruteka/RECDRV.DAT (Permission denied)");
+        window->openFolder(std::nullopt, unreadable);
+        QCOMPARE(window->statusLabel->text(), unreadable + QStringLiteral("。「フォルダを選ぶ…」で選んでください。"));
     }
 
     void followsLinesAsTheyAreWritten()
