@@ -374,7 +374,8 @@ void MainWindow::recordFailed(int lane, LaneEvent event, int attempts, const Rec
     if (!message)
         return;
     const QString text = QString::fromStdString(*message);
-    const bool moved = installed_ && faults.front().step == RecordFault::Step::Moved;
+    const RecordFault* stop = firstStop(faults);
+    const bool moved = installed_ && stop && stop->step == RecordFault::Step::Moved;
     if (!moved)
         return platform_.showMessageOver(laneArea(lane), text);
     if (platform_.askYesNoOver(laneArea(lane), text + QStringLiteral("\r\r") + kBackToNameQuestion))

@@ -204,8 +204,8 @@ void closeFinishedPanel(Lane& lane) { lane.misses = 0; }
 
 std::optional<std::string> failureMessage(LaneEvent event, const RecordFaults& faults, bool installed)
 {
-    if (installed && !faults.empty()) {
-        const RecordFault& fault = faults.front();
+    if (const RecordFault* stop = firstStop(faults); installed && stop) {
+        const RecordFault& fault = *stop;
         const std::string folder = utf8FromPath(fault.file.parent_path());
         switch (faultKind(fault)) {
         case FaultKind::Refused: return kFolderRefusedMessage + '\r' + folder;

@@ -5,6 +5,7 @@
 #include "records/cp932.h"
 #include "records/utf8_path.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <string>
@@ -103,18 +104,21 @@ template <typename Call> auto retryOnSignal(Call call)
 // A folder with the setgid bit is a group's shared folder by intent: a file made there is
 // made writable by the group whatever the umask of the session that makes it, as version-control
 // tools do for a shared repository, so that one session with umask 022 cannot lock the group's
-// other accounts out of a pupil's files. Best effort: the file is written all the same.
-void shareWithFolderGroup(int fd, const std::filesystem::path& file)
+// other accounts out of a pupil's files. Best effort: the file is written all the same, and the
+// system's error, when it could not be shared, is given back to be logged.
+std::error_code shareWithFolderGroup(int fd, const std::filesystem::path& file)
 {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     struct stat folderStatus {};
     struct stat fileStatus {};
-    if (::stat(folder.c_str(), &folderStatus) != 0 || !(folderStatus.st_mode & S_ISGID) ||
-        ::fstat(fd, &fileStatus) != 0)
-        return;
+    if (::stat(folder.c_str(), &folderStatus) != 0 || !(folderStatus.st_mode & S_ISGID))
+        return {};
+    if (::fstat(fd, &fileStatus) != 0)
+        return {errno, std::generic_category()};
     const mode_t shared = (fileStatus.st_mode & 07777) | S_IRGRP | S_IWGRP;
-    if (shared != (fileStatus.st_mode & 07777))
-        ::fchmod(fd, shared);
+    if (shared != (fileStatus.st_mode & 07777) && ::fchmod(fd, shared) != 0)
+        return {errno, std::generic_category()};
+    return {};
 }
 
 int openOnce(const std::filesystem::path& file, int flags)
@@ -129,8 +133,6 @@ int openOnce(const std::filesystem::path& file, int flags)
         errno = EINVAL;
         return -1;
     }
-    if (fd >= 0 && (flags & O_EXCL))
-        shareWithFolderGroup(fd, file);
     return fd;
 }
 
@@ -202,12 +204,17 @@ void note(RecordFaults* faults, RecordFault::Step step, const std::filesystem::p
 }
 
 // Opens the file for appending, emptying it when asked; a missing file is
-// created, and created tells whether that happened.
-int openRecord(const std::filesystem::path& file, bool empty, bool& created)
+// created, and created tells whether that happened. A file it creates in a group's shared
+// folder is shared with the group, and a failure to do so is noted in shared.
+int openRecord(const std::filesystem::path& file, bool empty, bool& created, std::error_code& shared)
 {
     const int emptyFlag = empty ? O_TRUNC : 0;
     int fd = openOnce(file, O_CREAT | O_EXCL | emptyFlag);
     created = fd >= 0;
+#ifndef _WIN32
+    if (created)
+        shared = shareWithFolderGroup(fd, file);
+#endif
     if (fd < 0 && errno == EEXIST) {
         fd = openOnce(file, emptyFlag);
     }
@@ -250,7 +257,8 @@ std::optional<AppendedLine> writeWholeFile(const std::filesystem::path& file, st
     try {
         const std::string bytes = encodeLine(utf8Line);
         bool created = false;
-        const int fd = openRecord(file, empty, created);
+        std::error_code shared;
+        const int fd = openRecord(file, empty, created, shared);
         if (fd < 0) {
             note(faults, Step::Open, file, lastError());
             return std::nullopt;
@@ -268,6 +276,8 @@ std::optional<AppendedLine> writeWholeFile(const std::filesystem::path& file, st
         if (created) {
             syncFolderOf(file);
         }
+        if (shared)
+            note(faults, Step::Share, file, shared);
         const auto before = static_cast<std::uintmax_t>(sizeBefore);
         return AppendedLine{file, before, before + bytes.size(), created};
     } catch (const std::bad_alloc&) {
@@ -293,9 +303,19 @@ std::string faultText(const RecordFault& fault)
     case Step::Remove: what = "cannot remove the empty file"; break;
     case Step::Moved: what = "folder no longer on the file system it was on at Start (an unmounted share?):"; break;
     case Step::Lock: what = "cannot lock, and went on without the lock:"; break;
+    case Step::Share:
+        what = "cannot make writable by its folder's group (other accounts of the group may not write it):";
+        break;
     case Step::Unmounted: what = "folder in a mount point with nothing mounted on it (a share not there?):"; break;
     }
     return std::string(what) + " \"" + utf8FromPath(fault.file) + "\": " + fault.error.message();
+}
+
+const RecordFault* firstStop(const RecordFaults& faults)
+{
+    const auto stop =
+        std::find_if(faults.begin(), faults.end(), [](const RecordFault& fault) { return fault.stopped(); });
+    return stop == faults.end() ? nullptr : &*stop;
 }
 
 FaultKind faultKind(const RecordFault& fault)
@@ -406,12 +426,15 @@ bool OpenRecordFile::open(const std::filesystem::path& file, RecordFaults* fault
     close();
     try {
         bool created = false;
-        descriptor_ = openRecord(file, false, created);
+        std::error_code shared;
+        descriptor_ = openRecord(file, false, created, shared);
         if (descriptor_ < 0)
             note(faults, RecordFault::Step::Open, file, lastError());
         if (descriptor_ >= 0 && created) {
             syncFolderOf(file);
         }
+        if (descriptor_ >= 0 && shared)
+            note(faults, RecordFault::Step::Share, file, shared);
         file_ = file;
     } catch (...) {
         note(faults, RecordFault::Step::Open, file, std::make_error_code(std::errc::io_error));

@@ -32,12 +32,18 @@ struct RecordFault {
         Moved,     // the folder is no longer on the file system it was on at the lane's Start
         Unmounted, // the folder lies in a mount point with nothing mounted on it
         Lock,      // the lock of an event, which then went on without it
+        Share,     // making a new file writable by its shared folder's group; it was written all the same
     };
     Step step;
     std::filesystem::path file;
     std::error_code error;
+
+    // Whether the fault stopped the write, rather than being noted as the write went on.
+    bool stopped() const { return step != Step::Lock && step != Step::Share; }
 };
 using RecordFaults = std::vector<RecordFault>;
+// The first fault that stopped a write, which says what the pupil is told; nothing when none did.
+const RecordFault* firstStop(const RecordFaults& faults);
 
 // One line for a log: what failed, the file, the system's error text.
 std::string faultText(const RecordFault& fault);

@@ -372,6 +372,12 @@ TEST(LaneFailureMessage, DependsOnTheEventAndOnAnInstalledDrill)
         {RecordFault::Step::Write, "/srv/kiroku/T.REC", std::make_error_code(std::errc::no_space_on_device)}};
     const RecordFaults gone{
         {RecordFault::Step::Moved, "/srv/kiroku/T.REC", std::make_error_code(std::errc::no_such_device)}};
+    // What went on regardless (a file that could not be shared with the group, a lock not had)
+    // says nothing to the pupil, wherever it stands.
+    const RecordFaults notedThenFull{
+        {RecordFault::Step::Share, "/srv/kiroku/T.REC", std::make_error_code(std::errc::operation_not_permitted)},
+        {RecordFault::Step::Write, "/srv/kiroku/C.dat", std::make_error_code(std::errc::no_space_on_device)},
+        {RecordFault::Step::Lock, "/srv/kiroku/T.REC", std::make_error_code(std::errc::permission_denied)}};
     const struct {
         LaneEvent event;
         const RecordFaults* faults;
@@ -388,6 +394,8 @@ TEST(LaneFailureMessage, DependsOnTheEventAndOnAnInstalledDrill)
          "記録をのこすフォルダがいっぱいです。\r先生に知らせてください。\r/srv/kiroku"},
         {LaneEvent::Start, &gone, true,
          "記録をのこすフォルダが見つかりません。\r先生に知らせてください。\r/srv/kiroku"},
+        {LaneEvent::Check, &notedThenFull, true,
+         "記録をのこすフォルダがいっぱいです。\r先生に知らせてください。\r/srv/kiroku"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(failureMessage(c.event, *c.faults, c.installed), c.message)
