@@ -5,6 +5,7 @@
 #include "records/config.h"
 #include "records/record_paths.h"
 #include "records/utf8_path.h"
+#include "report/class_parts.h"
 #include "report/csv_export.h"
 #include "report/folder_reading.h"
 #include "report/html_page.h"
@@ -168,8 +169,7 @@ int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& 
             written = false;
         }
     };
-    write(commandLine.csv,
-          [&](std::ostream& file) { file << classTableCsv(classTable(reading.files, everything, order)); });
+    write(commandLine.csv, [&](std::ostream& file) { file << classTableCsv(classTable(*reading.parts, order)); });
     write(commandLine.problemsCsv, [&](std::ostream& file) { writeProblemsCsv(file, reading.files, everything); });
     write(commandLine.html,
           [&](std::ostream& file) { file << reportPage(reading.files, everything, utf8FromPath(*folder), order); });
@@ -179,7 +179,7 @@ int runCommandLine(const CommandLine& commandLine, const std::filesystem::path& 
         written = false;
     }
 
-    out << summaryLine(readingTotals(reading.files)) << "\n";
+    out << summaryLine(readingTotals(reading.files, *reading.parts)) << "\n";
     for (const FolderFile& file : reading.files)
         if (file.reading.issues.any())
             err << file.name << ": " << issuesText(file.reading.issues) << ": " << issuesAdvice(file.reading.issues)

@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/figures.h"
 
+#include "report/class_parts.h"
+
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <tuple>
@@ -411,62 +414,123 @@ double median(std::vector<std::int32_t>& values)
     return (double(below) + double(*middle)) / 2;
 }
 
-std::vector<PupilRow> classTable(const std::vector<FolderFile>& files, const Filter& filter, const NameOrder& order)
+std::vector<PupilPart> pupilParts(const std::vector<FolderFile>& files, const Filter& filter, bool withFiles)
 {
     // By the name as written first, which is quick; then the spellings of one pupil together.
     struct Written {
         std::int32_t lastDay = 0;
-        std::size_t sets = 0;
+        std::uint32_t sets = 0;
+        std::int32_t firstSetDay = std::numeric_limits<std::int32_t>::max();
+        std::int32_t lastSetDay = std::numeric_limits<std::int32_t>::min();
+        std::uint64_t unfinished = 0;
         std::array<Tally, kLevels + 1> levels;
+        std::vector<std::uint32_t> files; // indexes into files, in order but for those of Starts
     };
     std::unordered_map<std::string_view, Written> written;
+    const auto addFile = [&](Written& pupil, std::size_t file) {
+        if (withFiles && (pupil.files.empty() || pupil.files.back() != file))
+            pupil.files.push_back(static_cast<std::uint32_t>(file));
+    };
     // A file's sets are mostly one pupil's: the last pupil found spares looking the name up.
     std::string_view lastName;
     Written* last = nullptr;
-    forEachSet(files, filter, [&](const RecordFile& reading, const SetEntry& set) {
-        const std::string_view name = reading.pupil(set);
-        if (!last || name != lastName) {
-            last = &written[name];
-            lastName = name;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const RecordFile& reading = files[f].reading;
+        for (const SetEntry& set : reading.sets) {
+            if (!filter.admits(set))
+                continue;
+            const std::string_view name = reading.pupil(set);
+            if (!last || name != lastName) {
+                last = &written[name];
+                lastName = name;
+            }
+            Written& pupil = *last;
+            pupil.lastDay = std::max(pupil.lastDay, set.lastDay());
+            ++pupil.sets;
+            pupil.firstSetDay = std::min(pupil.firstSetDay, set.day);
+            pupil.lastSetDay = std::max(pupil.lastSetDay, set.day);
+            Tally& tally = pupil.levels[set.level];
+            for (const ProblemEntry& problem : reading.problemsOf(set)) {
+                tally.add(problem);
+                pupil.unfinished += !isDone(problem);
+            }
+            addFile(pupil, f);
         }
-        Written& pupil = *last;
-        pupil.lastDay = std::max(pupil.lastDay, set.lastDay());
-        ++pupil.sets;
-        Tally& tally = pupil.levels[set.level];
-        for (const ProblemEntry& problem : reading.problemsOf(set))
-            tally.add(problem);
-    });
-    for (const FolderFile& file : files)
-        for (const StartEntry& start : file.reading.starts)
+    }
+    for (std::size_t f = 0; f < files.size(); ++f)
+        for (const StartEntry& start : files[f].reading.starts)
             if (filter.admits(start)) {
-                Written& pupil = written[file.reading.pupil(start)];
+                Written& pupil = written[files[f].reading.pupil(start)];
                 pupil.lastDay = std::max(pupil.lastDay, start.day);
+                addFile(pupil, f);
             }
     struct Pupil {
-        Spellings spellings;
-        std::int32_t lastDay = 0;
-        std::array<Tally, kLevels + 1> levels;
+        std::vector<std::pair<std::string, std::uint32_t>> spellings;
+        Written all;
     };
     std::unordered_map<std::string, Pupil> pupils;
     for (auto& [name, one] : written) {
         Pupil& pupil = pupils[pupilKey(name)];
-        pupil.spellings.add(name, one.sets);
-        pupil.lastDay = std::max(pupil.lastDay, one.lastDay);
+        pupil.spellings.emplace_back(name, one.sets);
+        Written& all = pupil.all;
+        all.lastDay = std::max(all.lastDay, one.lastDay);
+        all.sets += one.sets;
+        all.firstSetDay = std::min(all.firstSetDay, one.firstSetDay);
+        all.lastSetDay = std::max(all.lastSetDay, one.lastSetDay);
+        all.unfinished += one.unfinished;
         for (int level = 1; level <= kLevels; ++level)
-            pupil.levels[static_cast<std::size_t>(level)].add(std::move(one.levels[static_cast<std::size_t>(level)]));
+            all.levels[static_cast<std::size_t>(level)].add(std::move(one.levels[static_cast<std::size_t>(level)]));
+        all.files.insert(all.files.end(), one.files.begin(), one.files.end());
     }
-    std::vector<PupilRow> rows;
-    rows.reserve(pupils.size());
+    std::vector<PupilPart> parts;
+    parts.reserve(pupils.size());
     for (auto& [key, pupil] : pupils) {
-        PupilRow& row = rows.emplace_back();
-        row.name = pupil.spellings.shown(order);
-        row.spellings = pupil.spellings.all(order);
-        row.lastDay = pupil.lastDay;
+        PupilPart& part = parts.emplace_back();
+        part.key = key;
+        // Spellings in the order of their text, so that the same records give the same part.
+        std::sort(pupil.spellings.begin(), pupil.spellings.end());
+        part.spellings = std::move(pupil.spellings);
+        Written& all = pupil.all;
+        part.lastDay = all.lastDay;
+        part.sets = all.sets;
+        if (all.sets > 0) {
+            part.firstSetDay = all.firstSetDay;
+            part.lastSetDay = all.lastSetDay;
+        }
+        part.unfinished = all.unfinished;
         for (int level = 1; level <= kLevels; ++level)
-            row.levels[static_cast<std::size_t>(level)] = pupil.levels[static_cast<std::size_t>(level)].finish();
+            part.levels[static_cast<std::size_t>(level)] = all.levels[static_cast<std::size_t>(level)].finish();
+        std::sort(all.files.begin(), all.files.end());
+        all.files.erase(std::unique(all.files.begin(), all.files.end()), all.files.end());
+        part.files.reserve(all.files.size());
+        for (const std::uint32_t f : all.files)
+            part.files.push_back(files[f].name);
+    }
+    std::sort(parts.begin(), parts.end(), [](const PupilPart& a, const PupilPart& b) { return a.key < b.key; });
+    return parts;
+}
+
+std::vector<PupilRow> classTable(const ClassParts& parts, const NameOrder& order)
+{
+    std::vector<PupilRow> rows;
+    rows.reserve(parts.pupils.size());
+    for (const PupilPart& part : parts.pupils) {
+        Spellings spellings;
+        for (const auto& [name, sets] : part.spellings)
+            spellings.add(name, sets);
+        PupilRow& row = rows.emplace_back();
+        row.name = spellings.shown(order);
+        row.spellings = spellings.all(order);
+        row.lastDay = part.lastDay;
+        row.levels = part.levels;
     }
     std::sort(rows.begin(), rows.end(), [&](const PupilRow& a, const PupilRow& b) { return order(a.name, b.name); });
     return rows;
+}
+
+std::vector<PupilRow> classTable(const std::vector<FolderFile>& files, const Filter& filter, const NameOrder& order)
+{
+    return classTable(ClassParts{pupilParts(files, filter, false)}, order);
 }
 
 void sortClassTable(std::vector<PupilRow>& rows, const SortKey& key, bool descending, const NameOrder& order)

@@ -57,6 +57,7 @@ struct LevelFigures {
     double rightFirstShare() const { return done ? double(rightFirst) / done : 0; }
     double rightLaterShare() const { return done ? double(done - rightFirst - givenUp) / done : 0; } // △
     double givenUpShare() const { return done ? double(givenUp) / done : 0; }
+    bool operator==(const LevelFigures&) const = default;
 };
 
 // One row of the class table.

@@ -4,6 +4,7 @@
 
 #include "records/record_folder.h"
 #include "records/utf8_path.h"
+#include "report/class_parts.h"
 #include "report/reading_cache.h"
 
 #include <algorithm>
@@ -311,10 +312,10 @@ FolderReading readFolder(const std::filesystem::path& folderPath, const ReadOpti
     const auto cancelled = [&] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
 
     // The cache is loaded while the folder is listed and its files looked at.
-    std::vector<FolderFile> cached;
+    CachedReading fromCache;
     std::thread cacheLoader;
     if (!options.cacheFile.empty())
-        cacheLoader = std::thread([&] { cached = loadReadingCache(options.cacheFile, cacheKey); });
+        cacheLoader = std::thread([&] { fromCache = loadReadingCache(options.cacheFile, cacheKey); });
     std::optional<std::vector<std::string>> names = folder.recordFiles();
     const std::size_t total = names ? names->size() : 0;
     const unsigned threads = threadCount(options.threads, total);
@@ -325,10 +326,12 @@ FolderReading readFolder(const std::filesystem::path& folderPath, const ReadOpti
         cacheLoader.join();
     if (!names)
         return result;
+    std::vector<FolderFile>& cached = fromCache.files;
+    result.cacheUnused = std::move(fromCache.unused);
 
     // Both lists are sorted by name: each file finds its cached reading in one pass.
     std::vector<FolderFile> files(total);
-    std::vector<char> toRead(total, 0), gone(total, 0);
+    std::vector<char> toRead(total, 0), gone(total, 0), fromCached(total, 0), cachedKept(cached.size(), 0);
     for (std::size_t i = 0, c = 0; i < total; ++i) {
         FolderFile& file = files[i];
         file.name = std::move((*names)[i]);
@@ -343,10 +346,12 @@ FolderReading readFolder(const std::filesystem::path& folderPath, const ReadOpti
         while (c < cached.size() && cached[c].name < file.name)
             ++c;
         if (c < cached.size() && cached[c].name == file.name && cached[c].size == file.size &&
-            cached[c].modified == file.modified && lasts(cached[c].reading))
+            cached[c].modified == file.modified && lasts(cached[c].reading)) {
             file.reading = std::move(cached[c].reading);
-        else
+            fromCached[i] = cachedKept[c] = 1;
+        } else {
             toRead[i] = 1;
+        }
     }
 
     std::vector<std::size_t> reading;
@@ -379,10 +384,34 @@ FolderReading readFolder(const std::filesystem::path& folderPath, const ReadOpti
     }
     result.status = FolderReading::Status::Read;
     result.filesRead = reading.size();
-    for (std::size_t i = total; i-- > 0;)
-        if (gone[i])
-            files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
+    std::size_t listed = 0;
+    for (std::size_t i = 0; i < total; ++i)
+        if (!gone[i]) {
+            if (listed != i) {
+                files[listed] = std::move(files[i]);
+                fromCached[listed] = fromCached[i];
+            }
+            ++listed;
+        }
+    files.resize(listed);
     result.cacheOutdated = !reading.empty() || cached.size() != files.size();
+
+    // The class's figures: those of the cache, worked out again for the pupils of the files that
+    // are not as it kept them: before (the cache's reading) and after (the new one).
+    if (fromCache.parts) {
+        std::vector<const FolderFile*> changed;
+        for (std::size_t c = 0; c < cached.size(); ++c)
+            if (!cachedKept[c])
+                changed.push_back(&cached[c]);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (!fromCached[i])
+                changed.push_back(&files[i]);
+        result.parts = changed.empty()
+                           ? fromCache.parts
+                           : std::make_shared<const ClassParts>(classParts(*fromCache.parts, files, changed));
+    } else {
+        result.parts = std::make_shared<const ClassParts>(classParts(files));
+    }
     result.files = std::move(files);
     return result;
 }
@@ -390,7 +419,8 @@ FolderReading readFolder(const std::filesystem::path& folderPath, const ReadOpti
 bool keepInCache(const std::filesystem::path& folder, const ReadOptions& options, const FolderReading& reading)
 {
     if (!options.cacheFile.empty() && reading.status == FolderReading::Status::Read && reading.cacheOutdated)
-        return saveReadingCache(options.cacheFile, fullPath(folder), reading.files);
+        return saveReadingCache(options.cacheFile, fullPath(folder), reading.files,
+                                reading.parts ? *reading.parts : classParts(reading.files));
     return true;
 }
 

@@ -13,11 +13,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace report {
+
+struct ClassParts; // report/class_parts.h
 
 // One record file of a folder and its reading.
 struct FolderFile {
@@ -37,6 +40,11 @@ struct FolderReading {
     std::vector<FolderFile> files; // every .REC file (in any letter case), sorted by name
     std::size_t filesRead = 0;     // read from the disk; the others came from the cache
     bool cacheOutdated = false;    // files were read or are gone: keepInCache has work to do
+    // The class's figures by pupil, of every file (Status::Read only): those of the cache, worked
+    // out again for the pupils whose files changed.
+    std::shared_ptr<const ClassParts> parts;
+    // Why a cache file that is there was not used; empty when it was, or when there is none.
+    std::string cacheUnused;
 };
 
 struct ReadOptions {

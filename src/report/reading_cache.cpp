@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/reading_cache.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -21,8 +22,9 @@ namespace report {
 
 namespace {
 
-// The layout of the entries is this build's own: a cache of another build is not read.
-constexpr char kMagic[8] = {'M', 'R', 'T', 'K', 'R', 'P', 'T', '4'};
+// The layout of the entries is this build's own: a cache of another build is not read. The last
+// character counts the versions of what the cache holds.
+constexpr char kMagic[8] = {'M', 'R', 'T', 'K', 'R', 'P', 'T', '5'};
 constexpr std::uint32_t kLayout =
     (sizeof(StartEntry) << 24) ^ (sizeof(ProblemEntry) << 16) ^ (sizeof(SetEntry) << 8) ^ 1;
 // Arrays start at a multiple of this in the file, so that they can be used where they lie.
@@ -212,10 +214,79 @@ std::shared_ptr<const char> blockOf(const std::filesystem::path& file, std::uint
 #endif
 }
 
+void write(Writer& out, const LevelFigures& figures)
+{
+    out.value(figures.done);
+    out.value(figures.rightFirst);
+    out.value(figures.givenUp);
+    out.value(figures.medianSeconds);
+}
+
+LevelFigures readLevel(Reader& in)
+{
+    LevelFigures figures;
+    figures.done = in.value<std::uint32_t>();
+    figures.rightFirst = in.value<std::uint32_t>();
+    figures.givenUp = in.value<std::uint32_t>();
+    figures.medianSeconds = in.value<double>();
+    return figures;
+}
+
+void write(Writer& out, const PupilPart& part)
+{
+    out.text(part.key);
+    out.value(static_cast<std::uint64_t>(part.spellings.size()));
+    for (const auto& [name, sets] : part.spellings) {
+        out.text(name);
+        out.value(sets);
+    }
+    out.value(part.lastDay);
+    out.value(part.sets);
+    out.value(part.firstSetDay);
+    out.value(part.lastSetDay);
+    out.value(part.unfinished);
+    for (const LevelFigures& level : part.levels)
+        write(out, level);
+    out.value(static_cast<std::uint64_t>(part.files.size()));
+    for (const std::string& file : part.files)
+        out.text(file);
+}
+
+// A count of items that take at least one byte each: no more than the bytes left.
+std::uint64_t countOf(Reader& in, std::uint64_t bytesLeft)
+{
+    const auto count = in.value<std::uint64_t>();
+    if (count > bytesLeft)
+        in.fail();
+    return in.ok() ? count : 0;
+}
+
+PupilPart readPart(Reader& in, std::uint64_t size)
+{
+    PupilPart part;
+    part.key = in.text();
+    for (std::uint64_t i = 0, count = countOf(in, size); i < count && in.ok(); ++i) {
+        std::string name(in.text());
+        part.spellings.emplace_back(std::move(name), in.value<std::uint32_t>());
+    }
+    part.lastDay = in.value<std::int32_t>();
+    part.sets = in.value<std::uint32_t>();
+    part.firstSetDay = in.value<std::int32_t>();
+    part.lastSetDay = in.value<std::int32_t>();
+    part.unfinished = in.value<std::uint64_t>();
+    for (LevelFigures& level : part.levels)
+        level = readLevel(in);
+    const std::uint64_t files = countOf(in, size);
+    part.files.reserve(files);
+    for (std::uint64_t i = 0; i < files && in.ok(); ++i)
+        part.files.emplace_back(in.text());
+    return part;
+}
+
 } // namespace
 
 bool saveReadingCache(const std::filesystem::path& cacheFile, const std::filesystem::path& folder,
-                      const std::vector<FolderFile>& files)
+                      const std::vector<FolderFile>& files, const ClassParts& parts)
 {
     std::error_code error;
     std::filesystem::create_directories(cacheFile.parent_path(), error);
@@ -238,6 +309,9 @@ bool saveReadingCache(const std::filesystem::path& cacheFile, const std::filesys
             out.array(file.reading.problems);
             out.array(file.reading.starts);
         }
+        out.value(static_cast<std::uint64_t>(parts.pupils.size()));
+        for (const PupilPart& part : parts.pupils)
+            write(out, part);
         stream.close();
         if (!stream) {
             std::filesystem::remove(temporary, error);
@@ -250,26 +324,38 @@ bool saveReadingCache(const std::filesystem::path& cacheFile, const std::filesys
     return !error;
 }
 
-std::vector<FolderFile> loadReadingCache(const std::filesystem::path& cacheFile, const std::filesystem::path& folder)
+CachedReading loadReadingCache(const std::filesystem::path& cacheFile, const std::filesystem::path& folder)
 {
     // One block for the whole cache: the readings are views into it and keep it.
     std::error_code error;
     const std::uint64_t size = std::filesystem::file_size(cacheFile, error);
-    if (error || size == 0 || size > std::uint64_t(std::numeric_limits<std::streamsize>::max()))
+    if (error)
         return {};
+    CachedReading cached;
+    const auto unused = [&cached](std::string why) {
+        cached = CachedReading{};
+        cached.unused = std::move(why);
+        return std::move(cached);
+    };
+    if (size == 0 || size > std::uint64_t(std::numeric_limits<std::streamsize>::max()))
+        return unused("it is empty or too large");
     const std::shared_ptr<const char> block = blockOf(cacheFile, size);
     if (!block)
-        return {};
+        return unused("it cannot be read");
 
     Reader in(std::string_view(block.get(), size));
     const auto magic = in.value<std::array<char, sizeof kMagic>>();
-    if (std::memcmp(magic.data(), kMagic, sizeof kMagic) != 0 || in.value<std::uint32_t>() != kLayout ||
-        in.text() != folderKey(folder))
-        return {};
+    if (std::memcmp(magic.data(), kMagic, sizeof kMagic - 1) == 0 &&
+        (magic.back() != kMagic[sizeof kMagic - 1] || in.value<std::uint32_t>() != kLayout))
+        return unused("it was written by another version of the report");
+    if (std::memcmp(magic.data(), kMagic, sizeof kMagic) != 0)
+        return unused("it is no cache of the report");
+    if (in.text() != folderKey(folder))
+        return unused("it is another folder's");
     const auto count = in.value<std::uint64_t>();
     if (count > size)
-        return {};
-    std::vector<FolderFile> files;
+        return unused("it is damaged");
+    std::vector<FolderFile>& files = cached.files;
     files.reserve(count);
     for (std::uint64_t i = 0; i < count && in.ok(); ++i) {
         FolderFile& file = files.emplace_back();
@@ -285,9 +371,15 @@ std::vector<FolderFile> loadReadingCache(const std::filesystem::path& cacheFile,
         if (!wellFormed(file.reading))
             in.fail();
     }
-    if (!in.ok() || !in.atEnd())
-        return {};
-    return files;
+    auto parts = std::make_shared<ClassParts>();
+    for (std::uint64_t i = 0, pupils = countOf(in, size); i < pupils && in.ok(); ++i)
+        parts->pupils.push_back(readPart(in, size));
+    const bool sorted = std::is_sorted(parts->pupils.begin(), parts->pupils.end(),
+                                       [](const PupilPart& a, const PupilPart& b) { return a.key < b.key; });
+    if (!in.ok() || !in.atEnd() || !sorted)
+        return unused("it is damaged");
+    cached.parts = std::move(parts);
+    return cached;
 }
 
 } // namespace report

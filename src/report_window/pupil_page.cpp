@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report_window/pupil_page.h"
 
+#include "report/class_parts.h"
 #include "report/mistake_tables.h"
 #include "report/report_texts.h"
 #include "report_window/chart_view.h"
@@ -140,7 +141,12 @@ void PupilPage::showPupil()
         return;
     }
     const std::string name = choice->currentData().toString().toStdString();
-    const report::PupilReport pupil = report::pupilReport(figures_.files(), name, figures_.filter);
+    // The pupil's files alone, where the reading tells which they are, give the same figures.
+    const report::ClassParts* parts = figures_.reading ? figures_.reading->parts.get() : nullptr;
+    const std::vector<report::FolderFile> theirs =
+        parts ? report::filesOf(*parts, figures_.files(), name) : std::vector<report::FolderFile>();
+    const std::vector<report::FolderFile>& files = parts ? theirs : figures_.files();
+    const report::PupilReport pupil = report::pupilReport(files, name, figures_.filter);
     spellingsLabel->setText(pupil.spellings.empty() ? QString() : qt(report::spellingsText(pupil.spellings)));
     spellingsLabel->setToolTip(spellingsLabel->text());
     shareChart->setReport(pupil);
@@ -158,5 +164,5 @@ void PupilPage::showPupil()
     }
     fitColumns(setsTable, 3);
     fillProblems(missedTable, pupil.missedMost, true);
-    fillMistakes(mistakesTable, leadingMistakeLabel, report::pupilMistakes(figures_.files(), name, figures_.filter));
+    fillMistakes(mistakesTable, leadingMistakeLabel, report::pupilMistakes(files, name, figures_.filter));
 }

@@ -4,6 +4,7 @@
 
 #include "platform/installed_places.h"
 #include "records/utf8_path.h"
+#include "report/class_parts.h"
 #include "report/csv_export.h"
 #include "report/guide_places.h"
 #include "report/html_page.h"
@@ -330,6 +331,10 @@ void ReportWindow::finishReading(const std::shared_ptr<const FolderReading>& rea
         showFigures();
         break;
     case FolderReading::Status::Read: {
+        if (!reading->cacheUnused.empty())
+            qCWarning(lcReport).noquote()
+                << "the cache" << pathText(report::cacheFileFor(cacheFolder_, folder_)) << "is not used, as"
+                << QString::fromStdString(reading->cacheUnused) << "(every file was read again)";
         shown_.reading = reading;
         showWholePeriod();
         showFigures();
@@ -343,15 +348,10 @@ void ReportWindow::finishReading(const std::shared_ptr<const FolderReading>& rea
 
 void ReportWindow::showWholePeriod()
 {
-    std::optional<std::int32_t> first, last;
-    for (const report::FolderFile& file : files())
-        for (const report::SetEntry& set : file.reading.sets) {
-            first = std::min(first.value_or(set.day), set.day);
-            last = std::max(last.value_or(set.day), set.day);
-        }
+    const auto days = report::setDays(*shown_.reading->parts);
     const QSignalBlocker blockFirst(firstDateEdit), blockLast(lastDateEdit);
-    firstDateEdit->setDate(first ? dateOf(*first) : QDate::currentDate());
-    lastDateEdit->setDate(last ? dateOf(*last) : QDate::currentDate());
+    firstDateEdit->setDate(days ? dateOf(days->first) : QDate::currentDate());
+    lastDateEdit->setDate(days ? dateOf(days->second) : QDate::currentDate());
 }
 
 report::Filter ReportWindow::filter() const
@@ -369,14 +369,18 @@ report::Filter ReportWindow::filter() const
 void ReportWindow::showFigures()
 {
     shown_.filter = filter();
-    std::vector<report::PupilRow> rows = report::classTable(files(), shown_.filter, nameOrder_);
+    // Without a filter, the class table is the one kept by pupil.
+    const report::ClassParts* parts = shown_.reading ? shown_.reading->parts.get() : nullptr;
+    std::vector<report::PupilRow> rows = parts && report::admitsEverything(shown_.filter)
+                                             ? report::classTable(*parts, nameOrder_)
+                                             : report::classTable(files(), shown_.filter, nameOrder_);
     pupilPage->setFigures(shown_, rows);
     classPage->setRows(std::move(rows));
     classMissedPage->setFigures(shown_);
     classMistakesPage->setFigures(shown_);
     unreadPage->setFiles(files());
-    if (shown_.reading)
-        statusLabel->setText(qt(report::summaryLine(report::readingTotals(files()))));
+    if (parts)
+        statusLabel->setText(qt(report::summaryLine(report::readingTotals(files(), *parts))));
 }
 
 void ReportWindow::chooseFolder()
@@ -469,6 +473,12 @@ void ReportWindow::lookForChanges()
     pollTimer_->start(lookWait_);
     if (!changes.empty()) {
         auto updated = std::make_shared<FolderReading>(*shown_.reading);
+        // The files as they were, for the class's figures to be worked out again for their pupils.
+        std::vector<report::FolderFile> before;
+        for (const auto* names : {&changes.gone, &changes.changed})
+            for (const std::string& name : *names)
+                if (const report::FolderFile* file = report::fileNamed(updated->files, name))
+                    before.push_back(*file);
         for (const std::string& name : changes.gone) {
             report::removeFile(updated->files, name);
             lanesByFile_.erase(name);
@@ -480,6 +490,14 @@ void ReportWindow::lookForChanges()
             if (report::putFile(updated->files, std::move(fresh.file)))
                 watcher_->addPath(pathText(folder_ / pathFromUtf8(name)));
         }
+        std::vector<const report::FolderFile*> changed;
+        for (const report::FolderFile& file : before)
+            changed.push_back(&file);
+        for (const std::string& name : changes.changed)
+            if (const report::FolderFile* file = report::fileNamed(updated->files, name))
+                changed.push_back(file);
+        updated->parts =
+            std::make_shared<const report::ClassParts>(report::classParts(*updated->parts, updated->files, changed));
         shown_.reading = std::move(updated);
         // The period follows the records (a new day's file, the last of a day deleted) until the
         // teacher sets one.

@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/class_misses.h"
+#include "report/class_parts.h"
 #include "report/command_line.h"
 #include "report/csv_export.h"
 #include "report/figures.h"
 #include "report/folder_reading.h"
 #include "report/html_page.h"
+#include "report/mistakes.h"
 #include "report/report_texts.h"
 #include "report/svg_chart.h"
 #include "report/xlsx_export.h"
@@ -20,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 #ifndef _WIN32
@@ -471,6 +474,90 @@ TEST_F(ReportFolder, TheCacheReadsOnlyWhatChanged)
     EXPECT_EQ(other.filesRead, 1u);
     keepInCache(root / "other", otherFolder, other);
     EXPECT_EQ(readFolder(folder, options).filesRead, 5u); // the other folder's cache was not this one's
+}
+
+TEST_F(ReportFolder, AReopeningAfterChangesHasTheFiguresOfAFreshReading)
+{
+    const fs::path cache = root / "cache" / "reading.cache";
+    ReadOptions options;
+    options.cacheFile = cache;
+    keepInCache(folder, options, readFolder(folder, options));
+
+    // さくら does one set more; あきら writes a new file under another spelling; たけし's file is gone.
+    using namespace report_sample;
+    writeFile(folder / pathFromUtf8("さくら_1202_1000.REC"),
+              recordBytes(std::vector<std::string>{headerLine("さくら")} +
+                          setLines(1, 10 * 3600 + 20, {{"4.2 X 8 =", "33.6", 'x'}, {"3.6 X 7 =", "25.2", 'a'}}) +
+                          setLines(2, 11 * 3600, {{"12.3 X 4 =", "49.2", 'o'}, {"45.6 X 7 =", "319.2", 'o'}}, 40)));
+    writeFile(folder / pathFromUtf8("あきら_1210_0900.REC"),
+              recordBytes(std::vector<std::string>{headerLine("あ　きら")} +
+                          setLines(1, 9 * 3600, {{"3.6 X 7 =", "25.2", 'o'}, {"9.9 X 9 =", "89.1", 'x'}}, 30)));
+    fs::remove(folder / pathFromUtf8("たけし_1203_1400.rec"));
+
+    const FolderReading reopened = readFolder(folder, options);
+    const FolderReading fresh = readFolder(folder);
+    EXPECT_EQ(reopened.filesRead, 2u);
+    ASSERT_TRUE(reopened.parts && fresh.parts);
+    EXPECT_EQ(*reopened.parts, classParts(fresh.files));
+    EXPECT_EQ(*reopened.parts, *fresh.parts);
+
+    // What the window shows of them: the class table, the summary line, the period and each
+    // pupil's page, from the pupil's files alone.
+    const auto rows = classTable(*reopened.parts);
+    const auto freshRows = classTable(fresh.files, Filter{});
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(freshRows.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].name, freshRows[i].name);
+        EXPECT_EQ(rows[i].spellings, freshRows[i].spellings);
+        EXPECT_EQ(rows[i].lastDay, freshRows[i].lastDay);
+        EXPECT_EQ(rows[i].levels, freshRows[i].levels);
+        const auto ownFiles = filesOf(*reopened.parts, reopened.files, rows[i].name);
+        EXPECT_LT(ownFiles.size(), fresh.files.size());
+        const PupilReport own = pupilReport(ownFiles, rows[i].name, Filter{});
+        const PupilReport all = pupilReport(fresh.files, rows[i].name, Filter{});
+        EXPECT_EQ(own.spellings, all.spellings);
+        ASSERT_EQ(own.sets.size(), all.sets.size());
+        for (std::size_t s = 0; s < own.sets.size(); ++s)
+            EXPECT_EQ(own.sets[s].marks, all.sets[s].marks);
+        ASSERT_EQ(own.missedMost.size(), all.missedMost.size());
+        for (std::size_t m = 0; m < own.missedMost.size(); ++m)
+            EXPECT_EQ(std::tie(own.missedMost[m].text, own.missedMost[m].missed),
+                      std::tie(all.missedMost[m].text, all.missedMost[m].missed));
+        EXPECT_EQ(pupilMistakes(ownFiles, rows[i].name, Filter{}).levels[0].byKind,
+                  pupilMistakes(fresh.files, rows[i].name, Filter{}).levels[0].byKind);
+    }
+    EXPECT_EQ(rows[0].spellings, (std::vector<std::string>{"あ　きら", "あきら"}));
+    EXPECT_EQ(rows[1].levels[2].medianSeconds, 40); // さくら's new set
+    const ReadingTotals totals = readingTotals(reopened.files, *reopened.parts);
+    const ReadingTotals freshTotals = readingTotals(fresh.files);
+    EXPECT_EQ(summaryLine(totals), summaryLine(freshTotals));
+    EXPECT_EQ(std::tie(totals.files, totals.pupils, totals.problems, totals.done, totals.unfinished),
+              std::tie(freshTotals.files, freshTotals.pupils, freshTotals.problems, freshTotals.done,
+                       freshTotals.unfinished));
+    EXPECT_EQ(setDays(*reopened.parts), std::pair(std::int32_t(20059), std::int32_t(20067))); // 12/02 to 12/10
+
+    // Kept and read back as they are.
+    keepInCache(folder, options, reopened);
+    const FolderReading again = readFolder(folder, options);
+    EXPECT_EQ(again.filesRead, 0u);
+    EXPECT_TRUE(again.cacheUnused.empty());
+    EXPECT_EQ(*again.parts, *fresh.parts);
+}
+
+TEST_F(ReportFolder, ACacheOfAnotherVersionIsNotUsed)
+{
+    const fs::path cache = root / "cache" / "reading.cache";
+    ReadOptions options;
+    options.cacheFile = cache;
+    keepInCache(folder, options, readFolder(folder, options));
+    std::string bytes = contents(cache);
+    bytes[7] = '4';
+    std::ofstream(cache, std::ios::binary | std::ios::trunc) << bytes;
+    const FolderReading again = readFolder(folder, options);
+    EXPECT_EQ(again.filesRead, 5u);
+    EXPECT_EQ(again.cacheUnused, "it was written by another version of the report");
+    EXPECT_EQ(*again.parts, classParts(again.files));
 }
 
 TEST_F(ReportFolder, ReadingCanBeCancelledAndReportsProgress)
