@@ -214,6 +214,8 @@ int openRecord(const std::filesystem::path& file, bool empty, bool& created, std
 #ifndef _WIN32
     if (created)
         shared = shareWithFolderGroup(fd, file);
+#else
+    shared.clear(); // a file takes its folder's permissions
 #endif
     if (fd < 0 && errno == EEXIST) {
         fd = openOnce(file, emptyFlag);
