@@ -26,6 +26,9 @@ const QColor kAnswerPink(255, 200, 200);
 
 QString clockText(ScriptedPlatform& platform) { return QString::fromStdString(platform.timeText()); }
 
+// The process's open descriptors. Each write runs on a thread of its own, which may still be
+// ending when its outcome has come back; under Wine, where these are the Wine process's own
+// descriptors, such a thread holds a few until it has ended.
 int openDescriptors()
 {
     int count = 0;
@@ -447,7 +450,7 @@ void TestAnswering::recordFolderGoneMidSet()
     QVERIFY2(counting.folderLookups >= 1 && counting.folderLookups <= 10,
              qPrintable(QString::number(counting.folderLookups)));
     QVERIFY(drill.platform->messages.isEmpty());
-    QCOMPARE(openDescriptors(), descriptors);
+    QTRY_COMPARE(openDescriptors(), descriptors); // a writer thread may still be ending
     QVERIFY(!std::filesystem::exists(drill.recordsFolder()));
     QCOMPARE(pupil.triesOf(2), 0);
     QCOMPARE(pupil.problem(), 2);
@@ -492,7 +495,7 @@ void TestAnswering::copyFolderGoneMidSet()
     QCOMPARE(pupil.triesOf(2), 0);
     QCOMPARE(pupil.problem(), 2);
     QCOMPARE(pupil.answerText(), answer);
-    QCOMPARE(openDescriptors(), descriptors);
+    QTRY_COMPARE(openDescriptors(), descriptors); // a writer thread may still be ending
     QVERIFY(drill.platform->messages.isEmpty());
     QVERIFY(!std::filesystem::exists(drill.copiesFolder()));
 
