@@ -46,6 +46,7 @@ namespace {
 
 constexpr double kFirstReadGoal = 5.0;  // seconds
 constexpr double kSecondReadGoal = 0.5; // seconds
+constexpr double kReopenGoal = 1.5;     // a second opening over the floor of looking at every file
 constexpr double kMemoryGoal = 200;     // MiB
 constexpr std::size_t kChangedFiles = 100;
 
@@ -300,8 +301,19 @@ int main(int argc, char* argv[])
         ::close(descriptor);
     };
     table.section("The floor: listing the folder and looking at every file's size and time");
-    table.add("list, then stat every file on one thread", timed(runs, [&] { listAndStat(1); }), Unit::Seconds, "");
+    const Samples floor = timed(runs, [&] { listAndStat(1); });
+    table.add("list, then stat every file on one thread", floor, Unit::Seconds, "");
     table.add("list, then stat every file on two threads", timed(runs, [&] { listAndStat(2); }), Unit::Seconds, "");
+    // A second opening against that floor: what the cache and the figures add to the look at
+    // every file that any opening needs.
+    const std::string ratioGoal = "≤ " + formatValue(kReopenGoal, Unit::Ratio);
+    const std::string changedOpening = "second opening, " + std::to_string(kChangedFiles) + " files changed";
+    for (const auto& [name, opening] :
+         {std::pair{std::string("second opening, nothing changed"), &second}, std::pair{changedOpening, &changed}})
+        if (!opening->read.empty() && !floor.empty()) {
+            const double ratio = opening->read.median() / floor.median();
+            table.addSingle(name + ", over the one-thread floor", ratio, Unit::Ratio, ratioGoal, ratio <= kReopenGoal);
+        }
 
     std::cerr << "report bench: the figures and files...\n";
     report::ReadOptions withCache;
