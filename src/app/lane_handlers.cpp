@@ -311,7 +311,7 @@ void MainWindow::markPause(int lane)
 // The result panel of the set, then the lane's level menu beneath it, asked for no confirmation.
 void MainWindow::endOfSet(int lane)
 {
-    const SetEnd end = setEnd(laneStates[lane]);
+    const SetEnd end = setEnd(laneStates[lane], platform_.programFolder());
     const LaneControls& controls = lanes[lane];
     if (end.perfect) {
         controls.perfectPanel->show();
@@ -346,7 +346,7 @@ void MainWindow::returnToMenu(int lane)
 void MainWindow::finishedMenuPressed(int lane)
 {
     lanes[lane].finishedPanel->hide();
-    closeFinishedPanel(laneStates[lane]);
+    closeResultPanel(laneStates[lane]);
 }
 
 void MainWindow::perfectMenuPressed(int lane) { lanes[lane].perfectPanel->hide(); }
