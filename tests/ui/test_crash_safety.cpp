@@ -135,7 +135,7 @@ int linesNotKept(const std::vector<std::string>& known, const std::vector<std::s
 // at the end of this file, which stands in front of the C library's for the whole program.
 std::atomic<long> fileWrites{0};
 
-using Handler = void (MainWindow::*)(int);
+using Handler = void (LaneView::*)();
 
 class Session {
 public:
@@ -158,9 +158,9 @@ public:
         if (!form_.lanes[index].controls.namePanel->isHidden())
             start(index, kOwnName);
         else if (!form_.lanes[index].controls.perfectPanel->isHidden())
-            leaveResult("perfectMenuButton", index, &MainWindow::perfectMenuPressed);
+            leaveResult("perfectMenuButton", index, &LaneView::perfectMenuPressed);
         else if (!form_.lanes[index].controls.finishedPanel->isHidden())
-            leaveResult("finishedMenuButton", index, &MainWindow::finishedMenuPressed);
+            leaveResult("finishedMenuButton", index, &LaneView::finishedMenuPressed);
         else if (!form_.lanes[index].controls.levelMenu->isHidden())
             pressLevel(index);
         else if (random_() % 8 == 0)
@@ -187,7 +187,7 @@ private:
     // The result panels' menu buttons write nothing.
     void leaveResult(const char* handler, int index, Handler button)
     {
-        run(handler, index, [&] { (form_.*button)(index); });
+        run(handler, index, [&] { (form_.lanes[index].*button)(); });
         report(handler);
     }
 
