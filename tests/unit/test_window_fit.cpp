@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -149,35 +151,38 @@ TEST(WindowFit, WholeFrameInsideTheWorkAreaAtEveryDisplayScale)
         int width;
         int height;
     };
-    for (const double ratio : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+    // Wine's fixed frame, as measured at each scale: 3 pixels round, the title bar grown with the scale.
+    const std::map<double, FrameMargins> wineFrames{
+        {1.0, {3, 22, 3, 3}}, {1.25, {3, 27, 3, 3}}, {1.5, {3, 31, 3, 3}}, {1.75, {3, 36, 3, 3}}, {2.0, {3, 40, 3, 3}}};
+    for (const auto& [ratio, wineFrame] : wineFrames) {
+        // Borders of 1 to 10 device pixels, title bars of 18 to 34 logical ones, as the scale grows them.
+        std::vector<FrameMargins> frames{wineFrame};
+        for (const int border : {1, 3, 4, 6, 8, 10})
+            for (const int caption : {18, 22, 26, 31, 34})
+                frames.push_back({border, border + device(caption, ratio), border, border});
         for (const Screen screen : {Screen{1024, 768}, Screen{1280, 800}, Screen{1366, 768}, Screen{1920, 1080}}) {
             for (const int taskbar : {0, 40, 48, 60, 72, 90}) {
-                // Borders of 1 to 10 device pixels, title bars of 18 to 34 logical ones, as the scale grows them.
-                for (const int border : {1, 3, 4, 6, 8, 10}) {
-                    for (const int caption : {18, 22, 26, 31, 34}) {
-                        const FrameMargins frame{border, border + device(caption, ratio), border, border};
-                        const ScreenRect workArea{0, 0, screen.width, screen.height - taskbar};
-                        const ScreenRect logicalArea{0, 0, device(workArea.width, 1 / ratio),
-                                                     device(workArea.height, 1 / ratio)};
-                        const WindowFit fit = fitWindow(logicalArea, logicalFrame(frame, ratio), ratio);
-                        const int left = device(fit.client.x, ratio) - frame.left;
-                        const int top = device(fit.client.y, ratio) - frame.top;
-                        const int right = device(fit.client.x, ratio) + device(fit.client.width, ratio) + frame.right;
-                        const int bottom =
-                            device(fit.client.y, ratio) + device(fit.client.height, ratio) + frame.bottom;
-                        SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height) + " at " +
-                                     std::to_string(ratio) + ", taskbar " + std::to_string(taskbar) + ", border " +
-                                     std::to_string(border) + ", caption " + std::to_string(caption));
-                        ASSERT_GE(left, 0);
-                        ASSERT_GE(top, 0);
-                        ASSERT_LE(right, workArea.width);
-                        ASSERT_LE(bottom, workArea.height);
-                        // And it fills the area across or down, but for the rounding and the hair above scale 1
-                        // that is not worth taking.
-                        const int spareAcross = workArea.width - (right - left);
-                        const int spareDown = workArea.height - (bottom - top);
-                        ASSERT_LE(std::min(spareAcross, spareDown), int(std::ceil(14 * ratio)));
-                    }
+                for (const FrameMargins& frame : frames) {
+                    const ScreenRect workArea{0, 0, screen.width, screen.height - taskbar};
+                    const ScreenRect logicalArea{0, 0, device(workArea.width, 1 / ratio),
+                                                 device(workArea.height, 1 / ratio)};
+                    const WindowFit fit = fitWindow(logicalArea, logicalFrame(frame, ratio), ratio);
+                    const int left = device(fit.client.x, ratio) - frame.left;
+                    const int top = device(fit.client.y, ratio) - frame.top;
+                    const int right = device(fit.client.x, ratio) + device(fit.client.width, ratio) + frame.right;
+                    const int bottom = device(fit.client.y, ratio) + device(fit.client.height, ratio) + frame.bottom;
+                    SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height) + " at " +
+                                 std::to_string(ratio) + ", taskbar " + std::to_string(taskbar) + ", frame " +
+                                 std::to_string(frame.left) + ", " + std::to_string(frame.top));
+                    ASSERT_GE(left, 0);
+                    ASSERT_GE(top, 0);
+                    ASSERT_LE(right, workArea.width);
+                    ASSERT_LE(bottom, workArea.height);
+                    // And it fills the area across or down, but for the rounding and the hair above scale 1
+                    // that is not worth taking.
+                    const int spareAcross = workArea.width - (right - left);
+                    const int spareDown = workArea.height - (bottom - top);
+                    ASSERT_LE(std::min(spareAcross, spareDown), int(std::ceil(14 * ratio)));
                 }
             }
         }
