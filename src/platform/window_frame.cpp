@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #ifdef _WIN32
+#include <QGuiApplication>
 #include <QLoggingCategory>
 
 #include <windows.h>
@@ -47,7 +48,9 @@ FrameMargins frameMarginsOf(const QWindow& window)
 #ifdef _WIN32
     if (!window.handle())
         return {};
-    if (const auto frame = systemFrame(reinterpret_cast<HWND>(window.winId())))
+    // Only Qt's Windows platform has a window of Windows' own (not its offscreen one, say).
+    const bool native = QGuiApplication::platformName() == QLatin1String("windows");
+    if (const auto frame = native ? systemFrame(reinterpret_cast<HWND>(window.winId())) : std::nullopt)
         return logicalFrame(*frame, window.devicePixelRatio());
 #endif
     return reportedFrame(window);
