@@ -35,14 +35,26 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lower)
 
 int scaledLength(int length, double scale) { return int(std::lround(length * scale)); }
 
-WindowFit fitWindow(const ScreenRect& available, const FrameMargins& frame)
+FrameMargins logicalFrame(const FrameMargins& devicePixels, double pixelRatio)
 {
+    if (!(pixelRatio > 0))
+        return devicePixels;
+    const auto roundedUp = [pixelRatio](int length) { return int(std::ceil(length / pixelRatio - 1e-9)); };
+    const int rounding = pixelRatio == std::floor(pixelRatio) ? 0 : 1;
+    return {roundedUp(devicePixels.left), roundedUp(devicePixels.top), roundedUp(devicePixels.right) + rounding,
+            roundedUp(devicePixels.bottom) + rounding};
+}
+
+WindowFit fitWindow(const ScreenRect& available, const FrameMargins& frame, double pixelRatio)
+{
+    if (!(pixelRatio > 0))
+        pixelRatio = 1.0;
     const double across = double(available.width - frame.left - frame.right) / kLayoutWidth;
     const double down = double(available.height - frame.top - frame.bottom) / kLayoutHeight;
     double scale = std::min(across, down);
     if (scale >= 1.0 && scale < kNoGainAboveOne)
         scale = 1.0;
-    return placeWindow(std::clamp(scale, kMinScale, kMaxScale), available, frame);
+    return placeWindow(std::clamp(scale, kMinScale / pixelRatio, kMaxScale / pixelRatio), available, frame);
 }
 
 WindowFit placeWindow(double scale, const ScreenRect& available, const FrameMargins& frame)

@@ -38,6 +38,15 @@ struct FrameMargins {
     friend bool operator==(const FrameMargins&, const FrameMargins&) = default;
 };
 
+// A frame told in device pixels (as Windows gives it for a window's style and its screen's dots
+// per inch) in the logical pixels the fit works in, at a screen's device pixel ratio: each side
+// rounded up, so that the frame is never narrower than it really is. Where the ratio is not a
+// whole number (125 %, 150 %, 175 %), the window system rounds the client area's place and size
+// to device pixels each on its own, which can make the client a device pixel longer than its
+// logical length shows: a logical pixel more on the right and at the bottom takes that up, so
+// that the whole frame stays inside the area it was fitted to.
+FrameMargins logicalFrame(const FrameMargins& devicePixels, double pixelRatio);
+
 struct WindowFit {
     double scale = 1.0;
     ScreenRect client; // the client area on the screen; its frame lies round it
@@ -48,8 +57,10 @@ int scaledLength(int length, double scale);
 
 // The window as large as the available area allows with the layout's proportions kept, its
 // frame included, and centred in what is left. Where that is scale 1 or a hair above (a few
-// pixels), it is the layout's own window at scale 1, at the area's top-left corner.
-WindowFit fitWindow(const ScreenRect& available, const FrameMargins& frame);
+// pixels), it is the layout's own window at scale 1, at the area's top-left corner. The smallest
+// and largest scales count in device pixels: on a screen at 200 % (a pixel ratio of 2) the
+// window may be a quarter of the layout's size in logical pixels, which is half of it on the glass.
+WindowFit fitWindow(const ScreenRect& available, const FrameMargins& frame, double pixelRatio = 1.0);
 
 // The window at a given scale: at scale 1 at the area's top-left corner, at any other centred in
 // the area; a window larger than the area keeps its frame's top-left corner inside it, so

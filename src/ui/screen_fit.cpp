@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/screen_fit.h"
 
+#include "platform/window_frame.h"
 #include "ui/look.h"
 #include "ui/scale.h"
 
@@ -24,14 +25,14 @@ ScreenRect availableArea(const QScreen* screen)
 WindowFit fitOn(const QScreen* screen, const FrameMargins& frame)
 {
     const ScreenRect area = availableArea(screen);
-    return chosenSetting.scale ? placeWindow(*chosenSetting.scale, area, frame) : fitWindow(area, frame);
+    const double pixelRatio = screen ? screen->devicePixelRatio() : 1.0;
+    return chosenSetting.scale ? placeWindow(*chosenSetting.scale, area, frame) : fitWindow(area, frame, pixelRatio);
 }
 
 FrameMargins frameOf(const QWidget& window)
 {
     const QWindow* handle = window.windowHandle();
-    const QMargins margins = handle ? handle->frameMargins() : QMargins();
-    return {margins.left(), margins.top(), margins.right(), margins.bottom()};
+    return handle ? frameMarginsOf(*handle) : FrameMargins{};
 }
 
 // Fits the window again whenever the frame the window system gives it differs from the one it

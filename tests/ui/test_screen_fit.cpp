@@ -13,8 +13,10 @@
 
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -47,6 +49,7 @@ private slots:
     void initTestCase() { setUpTestApplication(); }
 
     void fillsTheScreenFrameIncluded();
+    void wholeOnAScreenScaledTo200();
     void teachersScale_data();
     void teachersScale();
     void viewerOverTheMainWindow();
@@ -77,6 +80,26 @@ void TestScreenFit::fillsTheScreenFrameIncluded()
     QCOMPARE(form.lanes[1].controls.digitKeys[7]->geometry(), onScreen(QRect(252, 0, 37, 37), scale));
     QCOMPARE(form.titleLabel->font().pixelSize(), int(32 * scale));
     QCOMPARE(form.lanes[0].controls.quotaFrame->font().pixelSize(), int(24 * scale));
+}
+
+// A 1024 x 600 netbook at 200 % is 512 x 300 in logical pixels: the window fits it whole at a
+// logical scale below 0.5, which is still above half the layout's size on the glass.
+void TestScreenFit::wholeOnAScreenScaledTo200()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen->devicePixelRatio() != 2.0)
+        QSKIP("needs a screen at 200 %: ctest runs it as ui.test_screen_fit_200");
+    WithSetting fit(std::nullopt);
+    DrillFixture drill;
+    drill.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(drill.form.get()));
+    QVERIFY2(layoutScale() < 0.5, qPrintable(QString::number(layoutScale())));
+    QVERIFY2(screen->availableGeometry().contains(drill.form->frameGeometry()),
+             qPrintable(QStringLiteral("%1 x %2 at (%3, %4)")
+                            .arg(drill.form->frameGeometry().width())
+                            .arg(drill.form->frameGeometry().height())
+                            .arg(drill.form->frameGeometry().x())
+                            .arg(drill.form->frameGeometry().y())));
 }
 
 void TestScreenFit::teachersScale_data()

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,6 +119,74 @@ TEST(WindowFit, AtAGivenScale)
     // Taller than the area: the title bar stays at the top of it, the window centred across.
     EXPECT_EQ(placeWindow(1.5, fullHd, kNoFrame).client, (ScreenRect{196, 0, 1527, 1073}));
     EXPECT_EQ(placeWindow(2.25, classic, kDesktopFrame).client, (ScreenRect{1, 30, 2291, 1609}));
+}
+
+// A frame in device pixels becomes logical pixels rounded up, with a pixel more on the right and at the bottom where
+// the ratio is not whole.
+TEST(WindowFit, LogicalFrameOfDevicePixels)
+{
+    struct Case {
+        FrameMargins device;
+        double ratio;
+        FrameMargins logical;
+    };
+    const Case cases[] = {
+        {{3, 22, 3, 3}, 1.0, {3, 22, 3, 3}}, {{3, 22, 3, 3}, 2.0, {2, 11, 2, 2}},  {{3, 27, 3, 3}, 1.25, {3, 22, 4, 4}},
+        {{4, 33, 4, 4}, 1.5, {3, 22, 4, 4}}, {{5, 40, 5, 5}, 1.75, {3, 23, 4, 4}}, {{0, 0, 0, 0}, 1.5, {0, 0, 1, 1}},
+        {{8, 31, 8, 8}, 0.0, {8, 31, 8, 8}}, // no ratio known: taken as it is
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(logicalFrame(c.device, c.ratio), c.logical) << c.ratio;
+}
+
+// The window on Windows, as the window system places it: the fit works in logical pixels, the screen's work area is
+// the device one divided by the ratio (its size rounded), and the client area goes back to device pixels with its
+// place and its size each rounded; the frame lies round it in device pixels. At every display scale, on the screens
+// schools have, with a taskbar or without, and with the frames Windows and Wine give a fixed window, the whole frame
+// lies inside the work area.
+TEST(WindowFit, WholeFrameInsideTheWorkAreaAtEveryDisplayScale)
+{
+    const auto device = [](int length, double ratio) { return int(std::lround(length * ratio)); };
+    struct Screen {
+        int width;
+        int height;
+    };
+    // Wine's fixed frame, as measured at each scale: 3 pixels round, the title bar grown with the scale.
+    const std::map<double, FrameMargins> wineFrames{
+        {1.0, {3, 22, 3, 3}}, {1.25, {3, 27, 3, 3}}, {1.5, {3, 31, 3, 3}}, {1.75, {3, 36, 3, 3}}, {2.0, {3, 40, 3, 3}}};
+    for (const auto& [ratio, wineFrame] : wineFrames) {
+        // Borders of 1 to 10 device pixels, title bars of 18 to 34 logical ones, as the scale grows them.
+        std::vector<FrameMargins> frames{wineFrame};
+        for (const int border : {1, 3, 4, 6, 8, 10})
+            for (const int caption : {18, 22, 26, 31, 34})
+                frames.push_back({border, border + device(caption, ratio), border, border});
+        for (const Screen screen : {Screen{1024, 768}, Screen{1280, 800}, Screen{1366, 768}, Screen{1920, 1080}}) {
+            for (const int taskbar : {0, 40, 48, 60, 72, 90}) {
+                for (const FrameMargins& frame : frames) {
+                    const ScreenRect workArea{0, 0, screen.width, screen.height - taskbar};
+                    const ScreenRect logicalArea{0, 0, device(workArea.width, 1 / ratio),
+                                                 device(workArea.height, 1 / ratio)};
+                    const WindowFit fit = fitWindow(logicalArea, logicalFrame(frame, ratio), ratio);
+                    const int left = device(fit.client.x, ratio) - frame.left;
+                    const int top = device(fit.client.y, ratio) - frame.top;
+                    const int right = device(fit.client.x, ratio) + device(fit.client.width, ratio) + frame.right;
+                    const int bottom = device(fit.client.y, ratio) + device(fit.client.height, ratio) + frame.bottom;
+                    SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height) + " at " +
+                                 std::to_string(ratio) + ", taskbar " + std::to_string(taskbar) + ", frame " +
+                                 std::to_string(frame.left) + ", " + std::to_string(frame.top));
+                    ASSERT_GE(left, 0);
+                    ASSERT_GE(top, 0);
+                    ASSERT_LE(right, workArea.width);
+                    ASSERT_LE(bottom, workArea.height);
+                    // And it fills the area across or down, but for the rounding and the hair above scale 1
+                    // that is not worth taking.
+                    const int spareAcross = workArea.width - (right - left);
+                    const int spareDown = workArea.height - (bottom - top);
+                    ASSERT_LE(std::min(spareAcross, spareDown), int(std::ceil(14 * ratio)));
+                }
+            }
+        }
+    }
 }
 
 TEST(ScaleSetting, ReadsFitOrAScale)

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tells whether the visible top-level window whose title starts with the text given has the
 // drill's fixed frame: the system menu with its close box, and no edge to resize it by, no
-// minimise and no maximise button. Prints the window's style; exits 0 when it is fixed, 1 when
-// it is not, 2 when there is no such window.
+// minimise and no maximise button. Prints the window's style, and on a second line its outer
+// rectangle, its client area and the frame between them, in device pixels (left, top, right,
+// bottom); exits 0 when it is fixed, 1 when it is not, 2 when there is no such window.
 //
 //   frame_style TITLE
 #include <cstdio>
@@ -33,6 +34,8 @@ BOOL CALLBACK lookAt(HWND window, LPARAM data)
 
 int main()
 {
+    // Rectangles in device pixels, as the drill sees them, whatever the display scale.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     if (count != 2) {
@@ -63,5 +66,14 @@ int main()
         fixed = fixed && has == b.wanted;
     }
     std::printf("\n");
+    RECT outer{};
+    RECT client{};
+    POINT corner{0, 0};
+    GetWindowRect(search.found, &outer);
+    GetClientRect(search.found, &client);
+    ClientToScreen(search.found, &corner);
+    std::printf("outer %ld,%ld,%ld,%ld client %ld,%ld %ldx%ld frame %ld,%ld,%ld,%ld\n", outer.left, outer.top,
+                outer.right, outer.bottom, corner.x, corner.y, client.right, client.bottom, corner.x - outer.left,
+                corner.y - outer.top, outer.right - corner.x - client.right, outer.bottom - corner.y - client.bottom);
     return fixed ? 0 : 1;
 }
