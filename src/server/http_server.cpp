@@ -130,7 +130,7 @@ private:
             response.prepare_payload();
             if (head)
                 response.body().clear();
-            if (answer.status >= 500 || answer.status == 429)
+            if (answer.status >= 500)
                 qCInfo(lcServer).noquote() << answer.status << QString::fromStdString(shownTarget);
             // Back on the connection's own executor: the answer may come from a writer thread.
             asio::post(self->tcpStream().get_executor(),
