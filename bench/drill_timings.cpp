@@ -81,9 +81,9 @@ std::unique_ptr<DrillFixture> shownDrill(bool copies)
 // Starts a lane under a name and opens level 1, as a pupil's clicks would.
 void startLane(MainWindow& form, int lane, const QString& name)
 {
-    form.lanes[lane].nameBox->setText(name);
-    form.startPressed(lane);
-    form.levelPressed(lane, 1);
+    form.lanes[lane].controls.nameBox->setText(name);
+    form.lanes[lane].startPressed();
+    form.lanes[lane].levelPressed(1);
 }
 
 // The exact answer of a problem as a right pupil types it: its digits with the point where its
@@ -105,7 +105,7 @@ QString rightAnswer(float stored, int level)
 
 void measureNextProblem(Table& table, MainWindow& form, const std::string& figure)
 {
-    Lane& lane = form.laneStates[0];
+    Lane& lane = form.lanes[0].lane;
     startLane(form, 0, QStringLiteral("たろう"));
     Samples samples;
     // Sets of ten problems, each set at the next level.
@@ -113,7 +113,7 @@ void measureNextProblem(Table& table, MainWindow& form, const std::string& figur
         lane.level = 1 + run / 10 % 10;
         if (run % 10 == 0)
             lane.problems.clear();
-        samples.add(clickSeconds([&] { form.showNextProblem(0); }));
+        samples.add(clickSeconds([&] { form.lanes[0].showNextProblem(); }));
     }
     addHandler(table, figure, samples);
 }
@@ -141,7 +141,7 @@ void measureGenerator(Table& table)
 // The set never ends, so every check makes a new problem.
 void measureCheck(Table& table, MainWindow& form, ScriptedPlatform& platform, const std::string& figure)
 {
-    Lane& lane = form.laneStates[1];
+    Lane& lane = form.lanes[1].lane;
     startLane(form, 1, QStringLiteral("はなこ"));
     lane.quota = std::numeric_limits<int>::max();
     const int firstProblem = lane.problemNumber();
@@ -153,10 +153,10 @@ void measureCheck(Table& table, MainWindow& form, ScriptedPlatform& platform, co
         if (run % 10 == 0) {
             lane.level = 1 + run / 10 % 10;
             lane.problems.pop_back();
-            form.showNextProblem(1);
+            form.lanes[1].showNextProblem();
         }
-        form.lanes[1].answerBox->setText(rightAnswer(lane.problems.back().generatedAnswer, lane.level));
-        samples.add(clickSeconds([&] { form.checkPressed(1); }));
+        form.lanes[1].controls.answerBox->setText(rightAnswer(lane.problems.back().generatedAnswer, lane.level));
+        samples.add(clickSeconds([&] { form.lanes[1].checkPressed(); }));
     }
     if (lane.problemNumber() != firstProblem + kRuns || platform.pauses == pausesBefore)
         table.addMissing(figure, "not measured: the answers were not all judged right", kHandlerGoalText);
@@ -167,10 +167,10 @@ void measureCheck(Table& table, MainWindow& form, ScriptedPlatform& platform, co
 // Start, again and again in one lane: every press adds a header line to the same file.
 void measureStart(Table& table, MainWindow& form, ScriptedPlatform& platform, const std::string& figure)
 {
-    form.lanes[2].nameBox->setText(QStringLiteral("じろう"));
+    form.lanes[2].controls.nameBox->setText(QStringLiteral("じろう"));
     Samples samples;
     for (int run = 0; run < kRuns; ++run)
-        samples.add(clickSeconds([&] { form.startPressed(2); }));
+        samples.add(clickSeconds([&] { form.lanes[2].startPressed(); }));
     if (!platform.messages.isEmpty())
         table.addMissing(figure, "not measured: Start could not write its file", kHandlerGoalText);
     else

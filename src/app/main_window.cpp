@@ -30,8 +30,15 @@ MainWindow::MainWindow(Platform& platform) : QWidget(nullptr), platform_(platfor
     setControlFont(*this, fontFor(FontRole::Window));
 
     buildMainWindowControls(*this);
-    connectHandlers();
-    setUpWriters();
+    surroundings_.platform = &platform_;
+    surroundings_.surface = surface;
+    surroundings_.folders = &folders;
+    for (int lane = 0; lane < kLaneCount; ++lane) {
+        lanes[lane].setUp(lane, *this, surroundings_);
+        lanes[lane].controls.answerBox->installEventFilter(this);
+    }
+    connect(quitButton, &QPushButton::clicked, this, [this] { quitPressed(); });
+    connect(recordsButton, &QPushButton::clicked, this, [this] { recordsPressed(); });
     startUp();
 }
 
@@ -48,53 +55,37 @@ void MainWindow::startUp()
     platform_.randomize(std::uint32_t(std::stoi(minutes + seconds)));
 
     const std::optional<InstalledPlaces> installed = platform_.installedPlaces();
-    installed_ = installed.has_value();
+    surroundings_.installed = installed.has_value();
     const ChosenSettings settings = loadSettings(platform_.programFolder(), installed);
     logUnreadableSettings(settings.unreadable);
-    unreadableSettings_ = settings.unreadable;
+    surroundings_.unreadableSettings = settings.unreadable;
     folders = {settings.records.recordDrive, settings.records.copyFolder};
 
     moveControl(*surface, kSurfacePos);
     for (int lane = 0; lane < kLaneCount; ++lane) {
         const QPoint place(kPanelLeft, kPanelTop[lane]);
-        moveControl(*lanes[lane].levelMenu, place);
-        moveControl(*lanes[lane].finishedPanel, place);
-        moveControl(*lanes[lane].namePanel, place);
-        moveControl(*lanes[lane].perfectPanel, place);
+        const LaneControls& controls = lanes[lane].controls;
+        moveControl(*controls.levelMenu, place);
+        moveControl(*controls.finishedPanel, place);
+        moveControl(*controls.namePanel, place);
+        moveControl(*controls.perfectPanel, place);
     }
 }
 
-void MainWindow::connectHandlers()
+// Quit ends the program for every lane. Every record line is already on the medium, but for a
+// lane's write that still waits for its folder: the program ends without waiting for it.
+void MainWindow::quitPressed()
 {
-    const auto onClick = [this](QPushButton* button, auto handler) {
-        connect(button, &QPushButton::clicked, this, handler);
-    };
-    for (int lane = 0; lane < kLaneCount; ++lane) {
-        const LaneControls& controls = lanes[lane];
-        onClick(controls.startButton, [this, lane] { startPressed(lane); });
-        for (int level = kLowestLevel; level <= kHighestLevel; ++level)
-            onClick(controls.levelButton(level), [this, lane, level] { levelPressed(lane, level); });
-        for (int digit = 0; digit <= 9; ++digit)
-            onClick(controls.digitKeys[digit], [this, lane, digit] { digitPressed(lane, digit); });
-        onClick(controls.pointKey, [this, lane] { pointPressed(lane); });
-        onClick(controls.eraseKey, [this, lane] { erasePressed(lane); });
-        onClick(controls.checkButton, [this, lane] { checkPressed(lane); });
-        onClick(controls.menuButton, [this, lane] { menuPressed(lane); });
-        onClick(controls.finishedMenuButton, [this, lane] { finishedMenuPressed(lane); });
-        onClick(controls.perfectMenuButton, [this, lane] { perfectMenuPressed(lane); });
-        connect(controls.namePanel, &Panel::clicked, this, [this, lane] { namePanelClicked(lane); });
-        controls.answerBox->installEventFilter(this);
-    }
-    onClick(quitButton, [this] { quitPressed(); });
-    onClick(recordsButton, [this] { recordsPressed(); });
+    if (platform_.askYesNo(QStringLiteral("「ミルテカ」を終わります。\rみなさん　おわりましたか？")))
+        platform_.quit();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
-        for (int lane = 0; lane < kLaneCount; ++lane)
-            if (watched == lanes[lane].answerBox)
-                answerBoxClicked(lane);
+        for (LaneView& lane : lanes)
+            if (watched == lane.controls.answerBox)
+                lane.answerBoxClicked();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -212,7 +212,7 @@ void bindLanes(MainWindow& window, T* LaneControls::*member, const Registry& con
 {
     const auto& made = controls.at(name);
     for (int lane = 0; lane < kLaneCount; ++lane)
-        window.lanes[lane].*member = qobject_cast<T*>(made.at(std::size_t(lane)));
+        window.lanes[lane].controls.*member = qobject_cast<T*>(made.at(std::size_t(lane)));
 }
 
 std::string levelButtonName(int level) { return "levelButton" + std::to_string(level); }
@@ -292,21 +292,22 @@ void buildMainWindowControls(MainWindow& window)
     for (std::size_t i = 0; i < std::size(quotaOptions); ++i) {
         const auto& options = controls.at(quotaOptions[i]);
         for (int lane = 0; lane < kLaneCount; ++lane)
-            window.lanes[lane].quotaOptions[i] = qobject_cast<QRadioButton*>(options.at(std::size_t(lane)));
+            window.lanes[lane].controls.quotaOptions[i] = qobject_cast<QRadioButton*>(options.at(std::size_t(lane)));
     }
     for (int level = kLowestLevel; level <= kHighestLevel; ++level) {
         const auto& buttons = controls.at(levelButtonName(level));
         for (int lane = 0; lane < kLaneCount; ++lane)
-            window.lanes[lane].levelButtons[std::size_t(level - kLowestLevel)] =
+            window.lanes[lane].controls.levelButtons[std::size_t(level - kLowestLevel)] =
                 qobject_cast<QPushButton*>(buttons.at(std::size_t(lane)));
     }
     const auto& digitKeys = controls.at("digitKey"); // ten a lane, by digit
     for (int lane = 0; lane < kLaneCount; ++lane)
         for (int digit = 0; digit <= 9; ++digit)
-            window.lanes[lane].digitKeys[digit] =
+            window.lanes[lane].controls.digitKeys[digit] =
                 qobject_cast<QPushButton*>(digitKeys.at(std::size_t(10 * lane + digit)));
 
-    for (const LaneControls& lane : window.lanes) {
+    for (const LaneView& view : window.lanes) {
+        const LaneControls& lane = view.controls;
         // Of the panels only the name panel has a click handler, and so takes touches.
         enableTouch(lane.namePanel->client());
         lane.quotaOptions[1]->setChecked(true);

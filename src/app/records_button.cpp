@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/drill_log.h"
 #include "app/main_window.h"
 #include "platform/platform.h"
 #include "records/record_folder.h"

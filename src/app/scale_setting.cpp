@@ -3,6 +3,7 @@
 #include "app/scale_setting.h"
 
 #include "platform/installed_places.h"
+#include "platform/platform_log.h"
 
 namespace {
 

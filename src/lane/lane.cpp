@@ -10,6 +10,7 @@
 #include "records/utf8_path.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace {
 
@@ -28,6 +29,17 @@ const std::string kFolderGoneMessage = "記録をのこすフォルダが見つ�
 const std::string kFolderRefusedMessage = "記録をのこすフォルダに書きこめません。\r先生に知らせてください。";
 const std::string kFileRefusedMessage = "記録のファイルに書きこめません。\r先生に知らせてください。";
 const std::string kFolderFullMessage = "記録をのこすフォルダがいっぱいです。\r先生に知らせてください。";
+const std::string kUnreadableSettingsMessage = "設定ファイルを読めません。\r先生に知らせてください。";
+
+// The system's reason in the words of the message: the usual one plainly, any other as the system
+// says it.
+std::string reasonText(const std::error_code& error)
+{
+    const std::error_condition condition = error.default_error_condition();
+    if (condition == std::errc::permission_denied || condition == std::errc::operation_not_permitted)
+        return "読む権限がありません";
+    return error.message();
+}
 
 LaneWrite writeOf(const Lane& lane, LaneWrite::Kind kind, std::filesystem::path programFolder)
 {
@@ -56,12 +68,25 @@ std::string_view eventName(LaneEvent event)
     return "menu return";
 }
 
+SettingsAtStart settingsAtStart(bool installed, const std::vector<UnreadableSettings>& unreadable)
+{
+    if (!installed || unreadable.empty())
+        return {};
+    SettingsAtStart answer{kUnreadableSettingsMessage, true};
+    for (const UnreadableSettings& place : unreadable) {
+        *answer.message += '\r' + place.name + " (" + reasonText(place.error) + ')';
+        if (place.folders)
+            answer.mayStart = false;
+    }
+    return answer;
+}
+
 std::optional<StartPress> pressStart(const Lane& lane, std::string_view name, int quota, const RecordFolders& folders,
                                      std::filesystem::path programFolder, Clock& clock)
 {
     if (name.empty())
         return std::nullopt;
-    StartPress press{{}, quota};
+    StartPress press{{}, quota, std::string(name)};
     press.write.kind = LaneWrite::Kind::Start;
     press.write.programFolder = std::move(programFolder);
     // The clock is read once, so the name's minute and hour always belong together.
@@ -78,9 +103,12 @@ bool startWritten(Lane& lane, const StartPress& press, const WriteOutcome& outco
     if (!press.write.files.copy.empty())
         lane.files.copy = press.write.files.copy;
     lane.files.media = outcome.media;
-    if (outcome.written)
-        lane.quota = press.quota;
-    return outcome.written;
+    if (!outcome.written)
+        return false;
+    lane.quota = press.quota;
+    lane.name = press.name;
+    lane.panel = LanePanel::Levels;
+    return true;
 }
 
 LevelPress chooseLevel(Lane& lane, int level, std::filesystem::path programFolder, Clock& clock)
@@ -103,6 +131,7 @@ bool levelWritten(Lane& lane, const LevelPress& press, const WriteOutcome& outco
     if (startTimeAfterTheLine(press.level))
         lane.startTime = roundSeconds(clock.secondsSinceMidnight());
     nextProblem(lane, clock, random);
+    lane.panel = LanePanel::Problem;
     return true;
 }
 
@@ -154,9 +183,9 @@ CheckResult answerWritten(Lane& lane, const CheckPress& press, const WriteOutcom
     using Then = CheckResult::Then;
     lane.files.media = outcome.media;
     if (!outcome.written)
-        return {Outcome::NotWritten, Then::SameProblem, {}};
+        return {Outcome::NotWritten, Then::SameProblem, {}, {}};
     if (!press.write.line)
-        return {Outcome::NothingTyped, Then::SameProblem, {}};
+        return {Outcome::NothingTyped, Then::SameProblem, {}, {}};
 
     // A try counts once its line stands in the record: a press that could write nothing leaves
     // the problem as it was.
@@ -164,8 +193,12 @@ CheckResult answerWritten(Lane& lane, const CheckPress& press, const WriteOutcom
     problem.tries += 1;
     if (press.right) {
         problem.mark = problem.tries == 1 ? Mark::RightFirst : Mark::RightLater;
-        const Then then = lane.problemNumber() < lane.quota ? Then::NextProblem : Then::EndOfSet;
-        return {Outcome::Right, then, kRightAnswerMark};
+        if (lane.problemNumber() < lane.quota)
+            return {Outcome::Right, Then::NextProblem, kRightAnswerMark, {}};
+        SetEnd end = setEnd(lane, press.write.programFolder);
+        lane.panel = end.perfect ? LanePanel::Perfect : LanePanel::Finished;
+        lane.beneathResult = LanePanel::Problem;
+        return {Outcome::Right, Then::EndOfSet, kRightAnswerMark, std::move(end)};
     }
     if (!lane.retry) {
         lane.misses += 1;
@@ -175,16 +208,17 @@ CheckResult answerWritten(Lane& lane, const CheckPress& press, const WriteOutcom
     // with a right answer at or past its last problem.
     if (problem.tries >= kTriesPerProblem) {
         problem.mark = Mark::GivenUp;
-        return {Outcome::Wrong, Then::NextProblem, kWrongAnswerMark};
+        return {Outcome::Wrong, Then::NextProblem, kWrongAnswerMark, {}};
     }
-    return {Outcome::Wrong, Then::SameProblem, kWrongAnswerMark};
+    return {Outcome::Wrong, Then::SameProblem, kWrongAnswerMark, {}};
 }
 
-SetEnd setEnd(const Lane& lane)
+SetEnd setEnd(const Lane& lane, std::filesystem::path programFolder)
 {
+    LaneWrite menuReturn = returnToMenu(lane, std::move(programFolder));
     if (lane.misses == 0)
-        return {true, {}};
-    return {false, setResultText(lane.problemNumber(), lane.misses)};
+        return {true, {}, std::move(menuReturn)};
+    return {false, setResultText(lane.problemNumber(), lane.misses), std::move(menuReturn)};
 }
 
 LaneWrite returnToMenu(const Lane& lane, std::filesystem::path programFolder)
@@ -197,10 +231,26 @@ LaneWrite returnToMenu(const Lane& lane, std::filesystem::path programFolder)
 bool menuWritten(Lane& lane, const WriteOutcome& outcome)
 {
     lane.files.media = outcome.media;
-    return outcome.written;
+    if (!outcome.written)
+        return false;
+    if (lane.panel == LanePanel::Perfect || lane.panel == LanePanel::Finished)
+        lane.beneathResult = LanePanel::Levels;
+    else
+        lane.panel = LanePanel::Levels;
+    return true;
 }
 
-void closeFinishedPanel(Lane& lane) { lane.misses = 0; }
+void closeResultPanel(Lane& lane)
+{
+    lane.misses = 0;
+    lane.panel = lane.beneathResult;
+}
+
+void backToNamePanel(Lane& lane)
+{
+    lane.panel = LanePanel::Name;
+    lane.beneathResult = LanePanel::Levels;
+}
 
 std::optional<std::string> failureMessage(LaneEvent event, const RecordFaults& faults, bool installed)
 {
@@ -218,4 +268,15 @@ std::optional<std::string> failureMessage(LaneEvent event, const RecordFaults& f
     if (event == LaneEvent::Start || event == LaneEvent::LevelStart)
         return kFloppyMessage;
     return std::nullopt;
+}
+
+RecordFailure recordFailure(LaneEvent event, const RecordFaults& faults, bool installed)
+{
+    RecordFailure failure{failureMessage(event, faults, installed), false};
+    const RecordFault* stop = firstStop(faults);
+    if (failure.message && installed && stop && stop->step == RecordFault::Step::Moved) {
+        failure.offersWayBack = true;
+        *failure.message += "\r\r" + std::string(kBackToNameQuestion);
+    }
+    return failure;
 }

@@ -119,3 +119,22 @@ WriteOutcome writeLaneEvent(const LaneWrite& write, Clock& clock)
     }
     return outcome;
 }
+
+std::optional<RecordFault> emptyMountPointFault(const LaneWrite& write, const EmptyMountPointTest& isEmptyMountPoint)
+{
+    if (write.kind != LaneWrite::Kind::Start)
+        return std::nullopt;
+    for (const std::string& file : {write.files.record, write.files.copy}) {
+        const auto path = file.empty() ? std::nullopt : locateRecordFile(file, write.programFolder);
+        if (path && isEmptyMountPoint(path->parent_path()))
+            return RecordFault{RecordFault::Step::Unmounted, *path, std::make_error_code(std::errc::no_such_device)};
+    }
+    return std::nullopt;
+}
+
+WriteOutcome writeLaneEvent(const LaneWrite& write, Clock& clock, const EmptyMountPointTest& isEmptyMountPoint)
+{
+    if (const auto fault = emptyMountPointFault(write, isEmptyMountPoint))
+        return WriteOutcome{false, {*fault}, write.files.media};
+    return writeLaneEvent(write, clock);
+}

@@ -67,6 +67,18 @@ struct WriteOutcome {
 // A text that names a medium this system does not have fails like a missing medium.
 WriteOutcome writeLaneEvent(const LaneWrite& write, Clock& clock);
 
+// Whether a folder lies in a mount point that the system names and that has nothing mounted on it
+// now; the platform knows its mount table. Called where the write runs.
+using EmptyMountPointTest = std::function<bool(const std::filesystem::path& folder)>;
+
+// A Start's folder that lies in an empty mount point, as the Start's fault: what the Start would
+// write there, the school's server would never see.
+std::optional<RecordFault> emptyMountPointFault(const LaneWrite& write, const EmptyMountPointTest& isEmptyMountPoint);
+
+// As above, a Start into an empty mount point failing with its fault and writing nothing. Every
+// view of a lane writes through this one.
+WriteOutcome writeLaneEvent(const LaneWrite& write, Clock& clock, const EmptyMountPointTest& isEmptyMountPoint);
+
 // The file a configured text names, relative texts being taken from the program's folder.
 std::optional<std::filesystem::path> locateRecordFile(const std::string& fileText,
                                                       const std::filesystem::path& programFolder);

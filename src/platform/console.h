@@ -10,5 +10,6 @@ void useParentConsole();
 // Whether a window can be shown: on Linux, a display named by DISPLAY or WAYLAND_DISPLAY, or a
 // platform chosen by QT_QPA_PLATFORM or Qt's -platform option (offscreen, for instance). Without one, says so in one
 // line on standard error, naming the program, and returns false: the program then ends with exit status 1, where Qt
-// would abort. Asked before the application is made.
+// would abort. So it does when the window would go to an X server that DISPLAY names and that does not answer. Asked
+// before the application is made.
 bool displayOrSay(const char* program, int argc, char* argv[]);

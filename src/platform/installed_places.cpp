@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/installed_places.h"
 
+#include "platform/platform_log.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -13,23 +15,6 @@
 #include <shlobj.h>
 #endif
 
-Q_LOGGING_CATEGORY(lcSettings, "miruteka.settings")
-
-namespace {
-
-const QString kUnreadableMessage = QStringLiteral("設定ファイルを読めません。\r先生に知らせてください。");
-
-// The system's reason in the words of the message: the usual one plainly, any other as the system says it.
-QString reasonText(const std::error_code& error)
-{
-    const std::error_condition condition = error.default_error_condition();
-    if (condition == std::errc::permission_denied || condition == std::errc::operation_not_permitted)
-        return QStringLiteral("読む権限がありません");
-    return QString::fromStdString(error.message());
-}
-
-} // namespace
-
 void logUnreadableSettings(const std::vector<UnreadableSettings>& unreadable)
 {
     for (const UnreadableSettings& place : unreadable) {
@@ -40,15 +25,6 @@ void logUnreadableSettings(const std::vector<UnreadableSettings>& unreadable)
                                                .arg(QString::fromStdString(unreadableText(place)),
                                                     QLatin1String(unknown));
     }
-}
-
-QString unreadableSettingsMessage(const std::vector<UnreadableSettings>& unreadable)
-{
-    QString message = kUnreadableMessage;
-    for (const UnreadableSettings& place : unreadable)
-        message += QLatin1Char('\r') + QString::fromStdString(place.name) + QStringLiteral(" (") +
-                   reasonText(place.error) + QLatin1Char(')');
-    return message;
 }
 
 #ifdef _WIN32

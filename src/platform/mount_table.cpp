@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/mount_table.h"
 
+#include "platform/platform_log.h"
 #include "platform/record_log.h"
 #include "records/mount_points.h"
 #include "records/utf8_path.h"

@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QMessageBox>
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -91,13 +90,3 @@ void QtPlatform::sleepTillNextSecond()
 }
 
 std::optional<InstalledPlaces> QtPlatform::installedPlaces() { return installedPlacesOf(programFolder()); }
-
-// Here rather than beside the settings places, which the server uses without message boxes.
-bool settingsAllowStart(Platform& platform, bool installed, const std::vector<UnreadableSettings>& unreadable)
-{
-    if (!installed || unreadable.empty())
-        return true;
-    logUnreadableSettings(unreadable);
-    platform.showMessage(unreadableSettingsMessage(unreadable));
-    return std::none_of(unreadable.begin(), unreadable.end(), [](const UnreadableSettings& u) { return u.folders; });
-}

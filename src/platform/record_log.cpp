@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/record_log.h"
 
-Q_LOGGING_CATEGORY(lcRecords, "miruteka.records")
+#include "platform/platform_log.h"
 
 void logRecordFaults(std::string_view event, const RecordFaults& faults)
 {

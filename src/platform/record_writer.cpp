@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/record_writer.h"
 
+#include "platform/platform_log.h"
 #include "platform/record_log.h"
 
 #include <algorithm>

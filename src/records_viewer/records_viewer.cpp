@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records_viewer/records_viewer.h"
 
+#include "platform/platform_log.h"
 #include "platform/record_log.h"
 #include "records/line_reader.h"
 #include "records/record_folder.h"

@@ -3,6 +3,7 @@
 #include "report_window/report_window.h"
 
 #include "platform/installed_places.h"
+#include "platform/platform_log.h"
 #include "records/utf8_path.h"
 #include "report/class_parts.h"
 #include "report/csv_export.h"

@@ -250,7 +250,7 @@ bool save(const QImage& image, const QDir& out, const QString& name)
 bool drillPicture(const QDir& out)
 {
     DrillFixture drill;
-    typeText(drill.form->lanes[0].nameBox, QStringLiteral("はると"));
+    typeText(drill.form->lanes[0].controls.nameBox, QStringLiteral("はると"));
     Pupil second = pupilOf(drill, 1);
     second.start(QStringLiteral("さつき"));
     Pupil third = pupilOf(drill, 2);

@@ -96,9 +96,9 @@ void TestAnswering::everyDigitKeyWritesItsOwnLane()
     for (int i = 0; i < kLaneCount; ++i) {
         for (int digit = 9; digit >= 0; --digit) {
             boxes[i] += QString::number(digit);
-            form.lanes[i].digitKeys[digit]->click();
+            form.lanes[i].controls.digitKeys[digit]->click();
             for (int box = 0; box < 3; ++box)
-                QCOMPARE(form.lanes[box].answerBox->text(), boxes[box]);
+                QCOMPARE(form.lanes[box].controls.answerBox->text(), boxes[box]);
         }
     }
     QCOMPARE(boxes, (QStringList{"9876543210", "9876543210", "9876543210"}));
@@ -129,13 +129,13 @@ void TestAnswering::pointAndEraseKeys()
     DrillFixture drill;
     Pupil pupil = pupilOf(drill, i);
     for (int other = 0; other < 3; ++other)
-        drill.form->lanes[other].answerBox->setText(QStringLiteral("4"));
-    pupil.form.lanes[i].answerBox->clear();
+        drill.form->lanes[other].controls.answerBox->setText(QStringLiteral("4"));
+    pupil.form.lanes[i].controls.answerBox->clear();
     pupil.type(keys);
     QCOMPARE(pupil.answerText(), shown);
     for (int other = 0; other < 3; ++other)
         if (other != i)
-            QCOMPARE(drill.form->lanes[other].answerBox->text(), QStringLiteral("4"));
+            QCOMPARE(drill.form->lanes[other].controls.answerBox->text(), QStringLiteral("4"));
 }
 
 // A click in the answer box also paints it pink, the colour of a waiting answer.
@@ -144,11 +144,11 @@ void TestAnswering::digitLandsAtTheEndWhereverTheCursorIs()
     DrillFixture drill;
     Pupil pupil = pupilOf(drill, 0);
     pupil.start(QStringLiteral("たろう"));
-    drill.form->lanes[0].levelButton(1)->click();
+    drill.form->lanes[0].controls.levelButton(1)->click();
     drill.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(drill.form.get()));
 
-    QLineEdit& box = *drill.form->lanes[0].answerBox;
+    QLineEdit& box = *drill.form->lanes[0].controls.answerBox;
     QPalette white = box.palette();
     white.setColor(QPalette::Base, Qt::white);
     box.setPalette(white);
@@ -168,11 +168,11 @@ void TestAnswering::nameBoardClickFocusesTheNameBox()
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.lanes[0].nameBox->setFocus();
-    QTRY_VERIFY(form.lanes[0].nameBox->hasFocus());
+    form.lanes[0].controls.nameBox->setFocus();
+    QTRY_VERIFY(form.lanes[0].controls.nameBox->hasFocus());
 
     // A point of lane 2's name panel that no control of the panel covers.
-    QWidget* board = form.lanes[1].namePanel->client();
+    QWidget* board = form.lanes[1].controls.namePanel->client();
     std::optional<QPoint> bare;
     for (int y = 2; y < board->height() && !bare; y += 4)
         for (int x = 2; x < board->width() && !bare; x += 4)
@@ -180,7 +180,7 @@ void TestAnswering::nameBoardClickFocusesTheNameBox()
                 bare = QPoint(x, y);
     QVERIFY(bare);
     QTest::mouseClick(board, Qt::LeftButton, {}, *bare);
-    QTRY_VERIFY(form.lanes[1].nameBox->hasFocus());
+    QTRY_VERIFY(form.lanes[1].controls.nameBox->hasFocus());
 }
 
 void TestAnswering::rightAtTheFirstTry()
@@ -188,7 +188,7 @@ void TestAnswering::rightAtTheFirstTry()
     DrillFixture drill;
     Pupil pupil = pupilOf(drill, 1);
     pupil.start(QStringLiteral("たろう"));
-    drill.form->lanes[1].levelButton(1)->click();
+    drill.form->lanes[1].controls.levelButton(1)->click();
     const QString problem = pupil.problemText();
     QVERIFY2(problem.endsWith(QStringLiteral(" = ")), qPrintable(problem));
     pupil.setExpected(25.2f);
@@ -220,7 +220,7 @@ void TestAnswering::wrongWrongRight()
     DrillFixture drill;
     Pupil pupil = pupilOf(drill, 2);
     pupil.start(QStringLiteral("はなこ"));
-    drill.form->lanes[2].levelButton(1)->click();
+    drill.form->lanes[2].controls.levelButton(1)->click();
     const QString problem = pupil.problemText();
     pupil.setExpected(25.2f);
 
@@ -228,7 +228,7 @@ void TestAnswering::wrongWrongRight()
     pupil.check(QStringLiteral("252"));
     QCOMPARE(pupil.answerText(), QString());
     QCOMPARE(pupil.problem(), 1);
-    QCOMPARE(drill.form->laneStates[2].misses, 1);
+    QCOMPARE(drill.form->lanes[2].lane.misses, 1);
 
     drill.platform->advance(4); // the pause took two seconds: now 10:00:09
     pupil.check(QStringLiteral("25.20"));
@@ -245,7 +245,7 @@ void TestAnswering::wrongWrongRight()
                                         expectedAnswerLine(problem, "25.2", true, 13, 13)}));
     QCOMPARE(pupil.markOf(1), Mark::RightLater);
     QCOMPARE(pupil.triesOf(1), 3);
-    QCOMPARE(drill.form->laneStates[2].misses, 1);
+    QCOMPARE(drill.form->lanes[2].lane.misses, 1);
     QCOMPARE(pupil.problem(), 2);
     QCOMPARE(drill.platform->beeps, 3);
 }
@@ -255,7 +255,7 @@ void TestAnswering::emptyAnswerChangesNothing()
     DrillFixture drill;
     Pupil pupil = pupilOf(drill, 0);
     pupil.start(QStringLiteral("たろう"));
-    drill.form->lanes[0].levelButton(1)->click();
+    drill.form->lanes[0].controls.levelButton(1)->click();
     const std::string before = readFile(pupil.recordFile());
 
     pupil.check(QString());
@@ -296,7 +296,7 @@ void TestAnswering::wholeSet()
     MainWindow& form = *drill.form;
     Pupil pupil = pupilOf(drill, 1);
     pupil.start(QStringLiteral("じろう"));
-    form.lanes[1].levelButton(1)->click();
+    form.lanes[1].controls.levelButton(1)->click();
 
     QStringList expected{QStringLiteral("ミルテカ 'じろう'"), QStringLiteral("レベル01,'スタート','10:00:00'")};
     const double levelStart = drill.platform->now();
@@ -324,22 +324,22 @@ void TestAnswering::wholeSet()
 
     QCOMPARE(pupil.lines(), expected);
     QVERIFY(drill.platform->questions.isEmpty());
-    QCOMPARE(form.laneStates[1].misses, missed);
-    QVERIFY(!form.lanes[1].levelMenu->isHidden());
+    QCOMPARE(form.lanes[1].lane.misses, missed);
+    QVERIFY(!form.lanes[1].controls.levelMenu->isHidden());
     if (caption.isEmpty()) {
-        QVERIFY(!form.lanes[1].perfectPanel->isHidden());
-        QVERIFY(form.lanes[1].finishedPanel->isHidden());
-        form.lanes[1].perfectMenuButton->click();
-        QVERIFY(form.lanes[1].perfectPanel->isHidden());
+        QVERIFY(!form.lanes[1].controls.perfectPanel->isHidden());
+        QVERIFY(form.lanes[1].controls.finishedPanel->isHidden());
+        form.lanes[1].controls.perfectMenuButton->click();
+        QVERIFY(form.lanes[1].controls.perfectPanel->isHidden());
     } else {
-        QVERIFY(!form.lanes[1].finishedPanel->isHidden());
-        QVERIFY(form.lanes[1].perfectPanel->isHidden());
-        QCOMPARE(form.lanes[1].resultCount->text(), caption);
-        form.lanes[1].finishedMenuButton->click();
-        QVERIFY(form.lanes[1].finishedPanel->isHidden());
-        QCOMPARE(form.laneStates[1].misses, 0);
+        QVERIFY(!form.lanes[1].controls.finishedPanel->isHidden());
+        QVERIFY(form.lanes[1].controls.perfectPanel->isHidden());
+        QCOMPARE(form.lanes[1].controls.resultCount->text(), caption);
+        form.lanes[1].controls.finishedMenuButton->click();
+        QVERIFY(form.lanes[1].controls.finishedPanel->isHidden());
+        QCOMPARE(form.lanes[1].lane.misses, 0);
     }
-    QVERIFY(!form.lanes[1].levelMenu->isHidden());
+    QVERIFY(!form.lanes[1].controls.levelMenu->isHidden());
     QCOMPARE(pupil.lines(), expected);
 }
 
@@ -349,17 +349,17 @@ void TestAnswering::levelStartForgetsMissesOfASetLeftEarly()
     MainWindow& form = *drill.form;
     Pupil pupil = pupilOf(drill, 0);
     pupil.start(QStringLiteral("たろう"));
-    form.lanes[0].levelButton(1)->click();
+    form.lanes[0].controls.levelButton(1)->click();
     pupil.check(pupil.wrongText());
-    QCOMPARE(form.laneStates[0].misses, 1);
-    form.lanes[0].menuButton->click(); // Yes
-    QVERIFY(!form.lanes[0].levelMenu->isHidden());
+    QCOMPARE(form.lanes[0].lane.misses, 1);
+    form.lanes[0].controls.menuButton->click(); // Yes
+    QVERIFY(!form.lanes[0].controls.levelMenu->isHidden());
 
-    form.lanes[0].levelButton(3)->click();
+    form.lanes[0].controls.levelButton(3)->click();
     for (int n = 1; n <= 5; ++n)
         pupil.check(pupil.rightText());
-    QVERIFY(!form.lanes[0].perfectPanel->isHidden());
-    QVERIFY(form.lanes[0].finishedPanel->isHidden());
+    QVERIFY(!form.lanes[0].controls.perfectPanel->isHidden());
+    QVERIFY(form.lanes[0].controls.finishedPanel->isHidden());
 }
 
 void TestAnswering::menuNoLeavesTheLaneAlone()
@@ -368,16 +368,16 @@ void TestAnswering::menuNoLeavesTheLaneAlone()
     MainWindow& form = *drill.form;
     Pupil pupil = pupilOf(drill, 1);
     pupil.start(QStringLiteral("たろう"));
-    form.lanes[1].levelButton(1)->click();
+    form.lanes[1].controls.levelButton(1)->click();
     pupil.type(QStringLiteral("3"));
     const std::string before = readFile(pupil.recordFile());
     const QString problem = pupil.problemText();
 
     drill.platform->answerNext(false);
-    form.lanes[1].menuButton->click();
+    form.lanes[1].controls.menuButton->click();
     QCOMPARE(drill.platform->questions, QStringList{Messages::kMenuQuestion});
     QCOMPARE(readFile(pupil.recordFile()), before);
-    QVERIFY(form.lanes[1].levelMenu->isHidden());
+    QVERIFY(form.lanes[1].controls.levelMenu->isHidden());
     QCOMPARE(pupil.problem(), 1);
     QCOMPARE(pupil.problemText(), problem);
     QCOMPARE(pupil.answerText(), QStringLiteral("3"));
@@ -390,17 +390,17 @@ void TestAnswering::menuYesFromLevel7()
     MainWindow& form = *drill.form;
     Pupil pupil = pupilOf(drill, 2);
     pupil.start(QStringLiteral("たろう"));
-    form.lanes[2].levelButton(7)->click();
-    QCOMPARE(form.laneStates[2].level, 7);
+    form.lanes[2].controls.levelButton(7)->click();
+    QCOMPARE(form.lanes[2].lane.level, 7);
     drill.platform->setClock(10, 5, 7);
 
-    form.lanes[2].menuButton->click();
+    form.lanes[2].controls.menuButton->click();
     QCOMPARE(drill.platform->questions, QStringList{Messages::kMenuQuestion});
     QCOMPARE(pupil.lines(),
              (QStringList{QStringLiteral("ミルテカ 'たろう'"), QStringLiteral("レベル07,'スタート','10:00:00'"),
                           expectedMenuLine(QStringLiteral("10:05:07"))}));
     QCOMPARE(linesOf(pupil.copyFile()), pupil.lines());
-    QVERIFY(!form.lanes[2].levelMenu->isHidden());
+    QVERIFY(!form.lanes[2].controls.levelMenu->isHidden());
 }
 
 void TestAnswering::quitAsksAndWritesNothing()
@@ -411,8 +411,8 @@ void TestAnswering::quitAsksAndWritesNothing()
     Pupil second = pupilOf(drill, 1);
     first.start(QStringLiteral("たろう"));
     second.start(QStringLiteral("はなこ"));
-    form.lanes[0].levelButton(1)->click();
-    form.lanes[1].levelButton(2)->click();
+    form.lanes[0].controls.levelButton(1)->click();
+    form.lanes[1].controls.levelButton(2)->click();
     const std::string firstBefore = readFile(first.recordFile());
     const std::string secondBefore = readFile(second.recordFile());
 
@@ -437,7 +437,7 @@ void TestAnswering::recordFolderGoneMidSet()
     MainWindow form(counting);
     Pupil pupil{form, *drill.platform, drill.folder(), 0};
     pupil.start(QStringLiteral("たろう"));
-    form.lanes[0].levelButton(1)->click();
+    form.lanes[0].controls.levelButton(1)->click();
     pupil.check(pupil.rightText()); // a first check, so the mark's drawing has set itself up
     const int pausesBefore = drill.platform->pauses;
 
@@ -460,7 +460,7 @@ void TestAnswering::recordFolderGoneMidSet()
     // The medium is back: the same answer goes through as the first try.
     std::filesystem::create_directories(drill.recordsFolder());
     const QString problem = pupil.problemText();
-    form.lanes[0].checkButton->click();
+    form.lanes[0].controls.checkButton->click();
     QCOMPARE(pupil.lines().size(), 1);
     QVERIFY2(pupil.lines().first().startsWith(QStringLiteral("'%1','%2',○,").arg(problem, answer)),
              qPrintable(pupil.lines().first()));
@@ -478,7 +478,7 @@ void TestAnswering::copyFolderGoneMidSet()
     MainWindow& form = *drill.form;
     Pupil pupil = pupilOf(drill, 1);
     pupil.start(QStringLiteral("たろう"));
-    form.lanes[1].levelButton(1)->click();
+    form.lanes[1].controls.levelButton(1)->click();
     pupil.check(pupil.rightText());
     const QStringList before = pupil.lines();
     QCOMPARE(before.size(), 3);
@@ -500,7 +500,7 @@ void TestAnswering::copyFolderGoneMidSet()
     QVERIFY(!std::filesystem::exists(drill.copiesFolder()));
 
     std::filesystem::rename(drill.folder() / "copies.away", drill.copiesFolder());
-    form.lanes[1].checkButton->click();
+    form.lanes[1].controls.checkButton->click();
     const QStringList lines = pupil.lines();
     QCOMPARE(lines, before + QStringList{expectedAnswerLine(problem, answer, true, 6, 4)});
     QCOMPARE(linesOf(pupil.copyFile()), lines);
@@ -515,8 +515,8 @@ void TestAnswering::inputDuringThePauseWaitsForIt()
     Pupil second = pupilOf(drill, 1);
     first.start(QStringLiteral("たろう"));
     second.start(QStringLiteral("はなこ"));
-    form.lanes[0].levelButton(1)->click();
-    form.lanes[1].levelButton(1)->click();
+    form.lanes[0].controls.levelButton(1)->click();
+    form.lanes[1].controls.levelButton(1)->click();
     const QString answer = first.rightText();
 
     // Both pupils press keys while the mark shows; at the pause's last moment none has shown.
@@ -525,9 +525,9 @@ void TestAnswering::inputDuringThePauseWaitsForIt()
         auto press = [](QPushButton* key) {
             QMetaObject::invokeMethod(key, &QPushButton::click, Qt::QueuedConnection);
         };
-        press(form.lanes[1].digitKeys[7]);
-        press(form.lanes[0].digitKeys[5]);
-        press(form.lanes[1].digitKeys[3]);
+        press(form.lanes[1].controls.digitKeys[7]);
+        press(form.lanes[0].controls.digitKeys[5]);
+        press(form.lanes[1].controls.digitKeys[3]);
         drill.platform->duringPause = [&] { duringPause = {first.answerText(), second.answerText()}; };
     };
     first.check(answer);

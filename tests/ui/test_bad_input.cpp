@@ -104,16 +104,16 @@ void TestBadInput::names()
     MainWindow& form = *f.form;
     const auto before = entriesUnder(f.folder());
 
-    form.lanes[0].nameBox->setText(name);
-    QCOMPARE(form.lanes[0].nameBox->text(), name);
-    form.startPressed(0);
+    form.lanes[0].controls.nameBox->setText(name);
+    QCOMPARE(form.lanes[0].controls.nameBox->text(), name);
+    form.lanes[0].startPressed();
     QVERIFY(f.platform->messages.isEmpty());
     if (fileName.isEmpty()) {
-        QVERIFY(!form.lanes[0].namePanel->isHidden());
+        QVERIFY(!form.lanes[0].controls.namePanel->isHidden());
         QCOMPARE(entriesUnder(f.folder()), before);
         return;
     }
-    QVERIFY(form.lanes[0].namePanel->isHidden());
+    QVERIFY(form.lanes[0].controls.namePanel->isHidden());
 
     const QString copyName = fileName.chopped(kStartStamp.size()) + QStringLiteral(".dat");
     QStringList expected = before;
@@ -124,7 +124,7 @@ void TestBadInput::names()
     QCOMPARE(decoded(readFile(record)), header + QStringLiteral("\r\n"));
     QCOMPARE(readFile(f.copiesFolder() / pathOf(copyName)), readFile(record));
 
-    form.levelPressed(0, 1);
+    form.lanes[0].levelPressed(1);
     QVERIFY(f.platform->messages.isEmpty());
     QCOMPARE(decoded(readFile(record)), header + QStringLiteral("\r\nレベル01,'スタート','10:00:00'\r\n"));
 }
@@ -166,18 +166,18 @@ void TestBadInput::typedAnswers()
     QFETCH(QString, mark);
     DrillFixture f(kRecdrv);
     MainWindow& form = *f.form;
-    form.lanes[0].nameBox->setText(QStringLiteral("TARO"));
-    form.startPressed(0);
-    form.levelPressed(0, 1);
+    form.lanes[0].controls.nameBox->setText(QStringLiteral("TARO"));
+    form.lanes[0].startPressed();
+    form.lanes[0].levelPressed(1);
     pupilOf(f, 0).setExpected(kExpected);
     const fs::path record = f.recordsFolder() / ("TARO" + kStartStamp.toStdString());
     const fs::path copy = f.copiesFolder() / "TARO.dat";
     const std::string before = readFile(record);
     QCOMPARE(readFile(copy), before);
-    const QString problem = QString::fromStdString(form.laneStates[0].problems.back().text);
+    const QString problem = QString::fromStdString(form.lanes[0].lane.problems.back().text);
 
-    paste(form.lanes[0].answerBox, typed);
-    form.checkPressed(0);
+    paste(form.lanes[0].controls.answerBox, typed);
+    form.lanes[0].checkPressed();
 
     const std::string after = readFile(record);
     QCOMPARE(after.substr(0, before.size()), before);
@@ -185,7 +185,7 @@ void TestBadInput::typedAnswers()
     if (mark.isEmpty()) {
         QCOMPARE(f.platform->messages, QStringList{Messages::kEmptyAnswer});
         QCOMPARE(after, before);
-        QCOMPARE(form.laneStates[0].problems.at(0).tries, 0);
+        QCOMPARE(form.lanes[0].lane.problems.at(0).tries, 0);
         return;
     }
     QVERIFY(f.platform->messages.isEmpty());
@@ -194,9 +194,9 @@ void TestBadInput::typedAnswers()
                          QStringLiteral(",0,0'\r\n");
     QCOMPARE(decoded(after.substr(before.size())), line);
     // A right answer brings problem 2; a wrong one leaves problem 1 with an empty box.
-    QCOMPARE(form.laneStates[0].problemNumber(), mark == QStringLiteral("○") ? 2 : 1);
+    QCOMPARE(form.lanes[0].lane.problemNumber(), mark == QStringLiteral("○") ? 2 : 1);
     if (mark == QStringLiteral("×"))
-        QVERIFY(form.lanes[0].answerBox->text().isEmpty());
+        QVERIFY(form.lanes[0].controls.answerBox->text().isEmpty());
 }
 
 void TestBadInput::recdrv_data()
@@ -250,17 +250,17 @@ void TestBadInput::recdrv()
     QVERIFY(f.platform->messages.isEmpty());
 
     const auto before = entriesUnder(f.folder());
-    form.lanes[0].nameBox->setText(QStringLiteral("TARO"));
-    form.startPressed(0);
+    form.lanes[0].controls.nameBox->setText(QStringLiteral("TARO"));
+    form.lanes[0].startPressed();
     if (recordFile.isEmpty()) {
         QCOMPARE(f.platform->messages, QStringList{Messages::kFloppy});
-        QVERIFY(!form.lanes[0].namePanel->isHidden());
+        QVERIFY(!form.lanes[0].controls.namePanel->isHidden());
         QCOMPARE(entriesUnder(f.folder()), before);
         QCOMPARE(readFile(f.folder() / "records.txt"), std::string("not a folder"));
         return;
     }
     QVERIFY(f.platform->messages.isEmpty());
-    QVERIFY(form.lanes[0].namePanel->isHidden());
+    QVERIFY(form.lanes[0].controls.namePanel->isHidden());
     QCOMPARE(decoded(readFile(f.folder() / pathOf(recordFile))), QStringLiteral("ミルテカ 'TARO'\r\n"));
 }
 

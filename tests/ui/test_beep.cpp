@@ -191,14 +191,14 @@ struct SoundDrill {
     SoundDrill()
     {
         form = std::make_unique<MainWindow>(platform);
-        form->lanes[0].nameBox->setText(QStringLiteral("たろう"));
-        form->lanes[0].startButton->click();
-        form->lanes[0].levelButton(1)->click();
+        form->lanes[0].controls.nameBox->setText(QStringLiteral("たろう"));
+        form->lanes[0].controls.startButton->click();
+        form->lanes[0].controls.levelButton(1)->click();
     }
     void check()
     {
-        form->lanes[0].answerBox->setText(QStringLiteral("1"));
-        form->lanes[0].checkButton->click();
+        form->lanes[0].controls.answerBox->setText(QStringLiteral("1"));
+        form->lanes[0].controls.checkButton->click();
     }
 
     DrillFixture drill;

@@ -155,13 +155,13 @@ public:
     {
         platform_.advance(double(random_() % 16));
         const int index = int(random_() % 3);
-        if (!form_.lanes[index].namePanel->isHidden())
+        if (!form_.lanes[index].controls.namePanel->isHidden())
             start(index, kOwnName);
-        else if (!form_.lanes[index].perfectPanel->isHidden())
+        else if (!form_.lanes[index].controls.perfectPanel->isHidden())
             leaveResult("perfectMenuButton", index, &MainWindow::perfectMenuPressed);
-        else if (!form_.lanes[index].finishedPanel->isHidden())
+        else if (!form_.lanes[index].controls.finishedPanel->isHidden())
             leaveResult("finishedMenuButton", index, &MainWindow::finishedMenuPressed);
-        else if (!form_.lanes[index].levelMenu->isHidden())
+        else if (!form_.lanes[index].controls.levelMenu->isHidden())
             pressLevel(index);
         else if (random_() % 8 == 0)
             returnToMenu(index);
@@ -172,10 +172,10 @@ public:
 private:
     void start(int index, const QString& name)
     {
-        form_.lanes[index].nameBox->setText(name);
-        form_.lanes[index].quotaOptions[0]->setChecked(true); // sets of five end often
-        run("startButton", index, [&] { form_.startPressed(index); });
-        if (form_.lanes[index].namePanel->isHidden()) {
+        form_.lanes[index].controls.nameBox->setText(name);
+        form_.lanes[index].controls.quotaOptions[0]->setChecked(true); // sets of five end often
+        run("startButton", index, [&] { form_.lanes[index].startPressed(); });
+        if (form_.lanes[index].controls.namePanel->isHidden()) {
             // The record file gets a header line; the copy file starts again with one.
             expected_[recordFile(index)] = 1;
             expected_[copyFile(index)] = 1;
@@ -194,8 +194,8 @@ private:
     void pressLevel(int index)
     {
         const int level = int(random_() % 10);
-        run("level button", index, [&] { form_.levelPressed(index, level + 1); });
-        if (form_.lanes[index].levelMenu->isHidden())
+        run("level button", index, [&] { form_.lanes[index].levelPressed(level + 1); });
+        if (form_.lanes[index].controls.levelMenu->isHidden())
             expectOnBoth(index, 1);
         report("level button");
     }
@@ -204,8 +204,8 @@ private:
     {
         const bool yes = random_() % 4 != 0;
         platform_.answerNext(yes);
-        run("menuButton", index, [&] { form_.menuPressed(index); });
-        if (!form_.lanes[index].levelMenu->isHidden())
+        run("menuButton", index, [&] { form_.lanes[index].menuPressed(); });
+        if (!form_.lanes[index].controls.levelMenu->isHidden())
             expectOnBoth(index, 1);
         report("menuButton");
     }
@@ -213,25 +213,25 @@ private:
     void answer(int index)
     {
         const int lane = index + 1;
-        const int n = int(form_.laneStates[lane - 1].problemNumber());
-        std::string text = pupilText(form_.laneStates[lane - 1].problems.at(n - 1).generatedAnswer).toStdString();
+        const int n = int(form_.lanes[lane - 1].lane.problemNumber());
+        std::string text = pupilText(form_.lanes[lane - 1].lane.problems.at(n - 1).generatedAnswer).toStdString();
         if (text.empty() || random_() % 3 == 0)
             text = std::to_string(random_() % 100);
-        form_.erasePressed(index);
+        form_.lanes[index].erasePressed();
         for (const char c : text) {
             if (c == '.')
-                form_.pointPressed(index);
+                form_.lanes[index].pointPressed();
             else
-                form_.digitPressed(index, c - '0');
+                form_.lanes[index].digitPressed(c - '0');
         }
         const int beeps = platform_.beeps;
-        const bool resultShown =
-            !form_.lanes[index].perfectPanel->isHidden() || !form_.lanes[index].finishedPanel->isHidden();
-        run("checkButton", index, [&] { form_.checkPressed(index); });
+        const bool resultShown = !form_.lanes[index].controls.perfectPanel->isHidden() ||
+                                 !form_.lanes[index].controls.finishedPanel->isHidden();
+        run("checkButton", index, [&] { form_.lanes[index].checkPressed(); });
         // A mark means an answer line; a result panel that came up means a menu-return line too.
         int lines = platform_.beeps - beeps;
-        if (!resultShown &&
-            (!form_.lanes[index].perfectPanel->isHidden() || !form_.lanes[index].finishedPanel->isHidden()))
+        if (!resultShown && (!form_.lanes[index].controls.perfectPanel->isHidden() ||
+                             !form_.lanes[index].controls.finishedPanel->isHidden()))
             ++lines;
         expectOnBoth(index, lines);
         report("checkButton");
@@ -254,8 +254,8 @@ private:
         const auto file = locateRecordFile(fileText, platform_.programFolder());
         return file ? file->lexically_relative(folder_).generic_string() : fileText;
     }
-    std::string recordFile(int index) { return relative(form_.laneStates[index].files.record); }
-    std::string copyFile(int index) { return relative(form_.laneStates[index].files.copy); }
+    std::string recordFile(int index) { return relative(form_.lanes[index].lane.files.record); }
+    std::string copyFile(int index) { return relative(form_.lanes[index].lane.files.copy); }
 
     void expectOnBoth(int index, int lines)
     {

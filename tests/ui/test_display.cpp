@@ -24,13 +24,13 @@ QRect problemPanel(int lane) { return QRect(QPoint(20, bandTop(lane) + 60), QPoi
 
 void nextProblem(MainWindow& form, int lane, int level)
 {
-    form.laneStates[lane - 1].level = level;
-    form.showNextProblem(lane - 1);
+    form.lanes[lane - 1].lane.level = level;
+    form.lanes[lane - 1].showNextProblem();
 }
 
 QString expressionOf(const MainWindow& form, int lane)
 {
-    const std::string_view expression = form.laneStates[lane - 1].problems.back().expression();
+    const std::string_view expression = form.lanes[lane - 1].lane.problems.back().expression();
     return QString::fromUtf8(expression.data(), qsizetype(expression.size()));
 }
 
@@ -114,7 +114,7 @@ void TestDisplay::headerDrawnWithTheMarksOfTheSet()
                              M::RightLater, M::GivenUp,    M::RightFirst, M::RightLater, M::GivenUp,
                              M::RightFirst, M::RightLater, M::GivenUp};
     for (const Mark mark : outcomes)
-        f.form->laneStates[lane - 1].problems.emplace_back().mark = mark;
+        f.form->lanes[lane - 1].lane.problems.emplace_back().mark = mark;
 
     nextProblem(*f.form, lane, 4);
     // The header line lies between its top and the instruction line 45 pixels below.
@@ -142,7 +142,7 @@ void TestDisplay::answerBoxOfANewProblem()
     QFETCH(int, lane);
     QFETCH(int, level);
     DrillFixture f;
-    QLineEdit& box = *f.form->lanes[lane - 1].answerBox;
+    QLineEdit& box = *f.form->lanes[lane - 1].controls.answerBox;
     const QSize size = box.size();
 
     // What the box showed after an answer was typed and checked.
@@ -177,7 +177,7 @@ void TestDisplay::sameSeedSameProblems()
         std::vector<std::string> texts;
         for (int i = 0; i < 8; ++i) {
             nextProblem(form, 1, 8);
-            texts.push_back(form.laneStates[0].problems.back().text);
+            texts.push_back(form.lanes[0].lane.problems.back().text);
         }
         return texts;
     };

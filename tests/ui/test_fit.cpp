@@ -51,16 +51,16 @@ void startEveryLane(MainWindow& form)
 {
     const QString names[] = {QStringLiteral("たろう"), QStringLiteral("はなこ"), QStringLiteral("じろう")};
     for (int i = 0; i < 3; ++i) {
-        form.lanes[i].nameBox->setText(names[i]);
-        form.lanes[i].startButton->click();
-        form.lanes[i].levelButton(1)->click();
+        form.lanes[i].controls.nameBox->setText(names[i]);
+        form.lanes[i].controls.startButton->click();
+        form.lanes[i].controls.levelButton(1)->click();
     }
 }
 
 QString expressionOf(const MainWindow& form, int lane)
 {
     // The lane's problem text is the expression followed by one blank.
-    return QString::fromStdString(form.laneStates[lane - 1].problems.back().text).chopped(1);
+    return QString::fromStdString(form.lanes[lane - 1].lane.problems.back().text).chopped(1);
 }
 
 // The window as it shows, and the boxes of its texts in layout units: every caption that lies
@@ -258,12 +258,12 @@ void TestFit::clicksLandOnTheKeyDrawnThere()
         for (int position = 0; position <= 10; ++position) {
             QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, onScreen(keyCentre(i, position), scale));
             typed += position < 10 ? QString::number(position) : QStringLiteral(".");
-            QCOMPARE(form.lanes[i].answerBox->text(), typed);
+            QCOMPARE(form.lanes[i].controls.answerBox->text(), typed);
         }
         // The erase key, 65 wide after the point key.
         QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
                           onScreen(kSurfaceOrigin + QPoint(44 + 2 + 396 + 32, 200 + 220 * i + 2 + 18), scale));
-        QVERIFY(form.lanes[i].answerBox->text().isEmpty());
+        QVERIFY(form.lanes[i].controls.answerBox->text().isEmpty());
     }
 }
 
@@ -285,7 +285,7 @@ void TestFit::answerBoxInLayoutUnits()
             width += ch.unicode() < 0x80 ? 16 : 32; // half an em for ASCII, at 32 layout pixels
         QCOMPARE(form.surface->textWidth(expression), width);
 
-        const QLineEdit& box = *form.lanes[lane - 1].answerBox;
+        const QLineEdit& box = *form.lanes[lane - 1].controls.answerBox;
         const int boxWidth[] = {188, 192, 180};
         QCOMPARE(box.geometry(), onScreen(QRect(150 + width + 10, bandTop(lane) + 155, boxWidth[lane - 1], 44), scale));
 
@@ -322,14 +322,14 @@ void TestFit::markShowsDuringThePause()
             screen = form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
     const int lane = 2;
-    for (const QChar key : pupilText(form.laneStates[lane - 1].problems.at(0).generatedAnswer)) {
+    for (const QChar key : pupilText(form.lanes[lane - 1].lane.problems.at(0).generatedAnswer)) {
         if (key == u'.')
-            form.lanes[lane - 1].pointKey->click();
+            form.lanes[lane - 1].controls.pointKey->click();
         else
-            form.lanes[lane - 1].digitKeys[key.digitValue()]->click();
+            form.lanes[lane - 1].controls.digitKeys[key.digitValue()]->click();
     }
-    form.lanes[lane - 1].checkButton->click();
-    QCOMPARE(form.laneStates[lane - 1].problemNumber(), 2);
+    form.lanes[lane - 1].controls.checkButton->click();
+    QCOMPARE(form.lanes[lane - 1].lane.problemNumber(), 2);
 
     // The mark's square beside the expression: (110, 160) from the lane's band top, 26 wide.
     const QRect mark = onScreen(QRect(kSurfaceOrigin + QPoint(110, bandTop(lane) + 160), QSize(26, 26)), scale);

@@ -121,7 +121,7 @@ fs::path onlyRecordFile(const fs::path& folder)
 
 std::string rightAnswer(MainWindow& form, int lane)
 {
-    return pupilText(form.laneStates[lane].problems.back().generatedAnswer).toStdString();
+    return pupilText(form.lanes[lane].lane.problems.back().generatedAnswer).toStdString();
 }
 
 // Types an answer on the lane's keypad, after erasing what was there.
@@ -134,7 +134,7 @@ std::string fileLine(const std::string& utf8Line) { return toCp932(utf8Line) + "
 
 bool atLevelMenu(MainWindow& form, int index)
 {
-    return !form.lanes[index].levelMenu->isHidden() && form.lanes[index].namePanel->isHidden();
+    return !form.lanes[index].controls.levelMenu->isHidden() && form.lanes[index].controls.namePanel->isHidden();
 }
 
 // Counts the openings of one file while it is watched. Closings are watched too, because the
@@ -197,12 +197,12 @@ void TestFullDisk::startOnAFullMedium()
     medium.fill();
     pressStart(form, 0, QStringLiteral("TARO"));
     QCOMPARE(f.platform->messages, QStringList{Messages::kFloppy});
-    QVERIFY(!form.lanes[0].namePanel->isHidden());
-    QCOMPARE(form.laneStates[0].quota, 0);
+    QVERIFY(!form.lanes[0].controls.namePanel->isHidden());
+    QCOMPARE(form.lanes[0].lane.quota, 0);
     QVERIFY(recordFilesIn(f.folder() / "medium").empty());
 
     medium.free();
-    form.startPressed(0);
+    form.lanes[0].startPressed();
     QCOMPARE(f.platform->messages.size(), 1);
     QVERIFY(atLevelMenu(form, 0));
     const fs::path record = onlyRecordFile(f.folder() / "medium");
@@ -249,19 +249,19 @@ void TestFullDisk::levelStartOnAFullMedium()
     QCOMPARE(written.size() % pageSize(), pageSize() - kRoomLeft);
 
     medium.fill();
-    form.levelPressed(0, 3);
-    form.levelPressed(0, 3);
+    form.lanes[0].levelPressed(3);
+    form.lanes[0].levelPressed(3);
     QCOMPARE(f.platform->messages, QStringList({Messages::kFloppy, Messages::kFloppy}));
     QVERIFY(atLevelMenu(form, 0));
-    QVERIFY(form.lanes[0].keypad->isHidden());
+    QVERIFY(form.lanes[0].controls.keypad->isHidden());
     QCOMPARE(readFile(record), written);
     QCOMPARE(readFile(copy), written);
 
     medium.free();
-    form.levelPressed(0, 3);
+    form.lanes[0].levelPressed(3);
     QCOMPARE(f.platform->messages.size(), 2);
-    QVERIFY(form.lanes[0].levelMenu->isHidden());
-    QVERIFY(!form.lanes[0].keypad->isHidden());
+    QVERIFY(form.lanes[0].controls.levelMenu->isHidden());
+    QVERIFY(!form.lanes[0].controls.keypad->isHidden());
     const std::string withStart = written + fileLine(levelStartLine(3, "10:00:00"));
     QCOMPARE(readFile(record), withStart);
     QCOMPARE(readFile(copy), withStart);
@@ -281,8 +281,8 @@ void TestFullDisk::checkAndMenuReturnOnAFullMedium()
 
     const QString name = nameLeavingLittleRoom(lineBytes(levelStartLine(1, "10:00:00")));
     pressStart(form, 0, name);
-    form.levelPressed(0, 1);
-    QVERIFY(!form.lanes[0].keypad->isHidden());
+    form.lanes[0].levelPressed(1);
+    QVERIFY(!form.lanes[0].controls.keypad->isHidden());
     const fs::path record = onlyRecordFile(f.folder() / "medium");
     const fs::path copy = f.copiesFolder() / pathFromUtf8(fileNamePart(name.toStdString()) + ".dat");
     const std::string written = readFile(record);
@@ -294,30 +294,30 @@ void TestFullDisk::checkAndMenuReturnOnAFullMedium()
     typeAnswer(form, 0, answer);
     {
         OpenCounter opens(record);
-        form.checkPressed(0);
+        form.lanes[0].checkPressed();
         QCOMPARE(opens.count(), 10);
     }
     QVERIFY(f.platform->messages.isEmpty());
     QCOMPARE(f.platform->beeps, 0);
-    QCOMPARE(form.lanes[0].answerBox->text(), QString::fromStdString(answer));
-    QCOMPARE(form.laneStates[0].problemNumber(), 1);
+    QCOMPARE(form.lanes[0].controls.answerBox->text(), QString::fromStdString(answer));
+    QCOMPARE(form.lanes[0].lane.problemNumber(), 1);
     QCOMPARE(readFile(record), written);
     QCOMPARE(readFile(copy), written);
 
-    form.menuPressed(0);
+    form.lanes[0].menuPressed();
     QCOMPARE(f.platform->questions.size(), 1);
     QVERIFY(f.platform->messages.isEmpty());
-    QVERIFY(form.lanes[0].levelMenu->isHidden());
+    QVERIFY(form.lanes[0].controls.levelMenu->isHidden());
     QCOMPARE(readFile(record), written);
     QCOMPARE(readFile(copy), written);
 
     medium.free();
-    form.checkPressed(0);
+    form.lanes[0].checkPressed();
     QCOMPARE(f.platform->beeps, 1);
-    QCOMPARE(form.laneStates[0].problemNumber(), 2);
+    QCOMPARE(form.lanes[0].lane.problemNumber(), 2);
     // The one answer of the problem, right, is its first try: the presses that could write
     // nothing count no try.
-    QCOMPARE(form.laneStates[0].problems.at(0).mark, Mark::RightFirst);
+    QCOMPARE(form.lanes[0].lane.problems.at(0).mark, Mark::RightFirst);
     const std::string withAnswer = readFile(record);
     QVERIFY(withAnswer.size() > written.size());
     QCOMPARE(withAnswer.substr(0, written.size()), written);
@@ -326,8 +326,8 @@ void TestFullDisk::checkAndMenuReturnOnAFullMedium()
     QCOMPARE(answerLineBytes.find("\r\n"), answerLineBytes.size() - 2);
     QCOMPARE(readFile(copy), withAnswer);
 
-    form.menuPressed(0);
-    QVERIFY(!form.lanes[0].levelMenu->isHidden());
+    form.lanes[0].menuPressed();
+    QVERIFY(!form.lanes[0].controls.levelMenu->isHidden());
     const std::string withMenu = withAnswer + toCp932(menuReturnLine(f.platform->timeText())) + "\r\n";
     QCOMPARE(readFile(record), withMenu);
     QCOMPARE(readFile(copy), withMenu);
@@ -345,11 +345,11 @@ void TestFullDisk::recordFolderPulledMidSet()
     const fs::path away = f.folder() / "records.away";
 
     pressStart(form, 0, QStringLiteral("TARO"));
-    form.levelPressed(0, 1);
+    form.lanes[0].levelPressed(1);
     typeAnswer(form, 0, rightAnswer(form, 0));
-    form.checkPressed(0);
+    form.lanes[0].checkPressed();
     pressStart(form, 1, QStringLiteral("JIRO"));
-    form.lanes[2].nameBox->setText(QStringLiteral("SABURO"));
+    form.lanes[2].controls.nameBox->setText(QStringLiteral("SABURO"));
     QCOMPARE(platform.beeps, 1);
     const fs::path taro = f.recordsFolder() / "TARO_1211_1000.REC";
     const fs::path jiro = f.recordsFolder() / "JIRO_1211_1000.REC";
@@ -361,18 +361,18 @@ void TestFullDisk::recordFolderPulledMidSet()
     platform.advance(5);
     const std::string answer = rightAnswer(form, 0);
     typeAnswer(form, 0, answer);
-    form.checkPressed(0);
+    form.lanes[0].checkPressed();
     QCOMPARE(platform.beeps, 1);
-    QCOMPARE(form.lanes[0].answerBox->text(), QString::fromStdString(answer));
-    form.menuPressed(0);
-    QVERIFY(form.lanes[0].levelMenu->isHidden());
+    QCOMPARE(form.lanes[0].controls.answerBox->text(), QString::fromStdString(answer));
+    form.lanes[0].menuPressed();
+    QVERIFY(form.lanes[0].controls.levelMenu->isHidden());
     QVERIFY(platform.messages.isEmpty());
 
-    form.levelPressed(1, 2);
+    form.lanes[1].levelPressed(2);
     QVERIFY(atLevelMenu(form, 1));
-    form.startPressed(2);
-    QVERIFY(!form.lanes[2].namePanel->isHidden());
-    QCOMPARE(form.laneStates[2].quota, 0);
+    form.lanes[2].startPressed();
+    QVERIFY(!form.lanes[2].controls.namePanel->isHidden());
+    QCOMPARE(form.lanes[2].lane.quota, 0);
     QCOMPARE(platform.messages, QStringList({Messages::kFloppy, Messages::kFloppy}));
     QVERIFY(!fs::exists(f.recordsFolder()));
     QCOMPARE(readFile(away / taro.filename()), taroBefore);
@@ -382,14 +382,14 @@ void TestFullDisk::recordFolderPulledMidSet()
     QVERIFY(!fs::exists(f.copiesFolder() / "SABURO.dat"));
 
     fs::rename(away, f.recordsFolder());
-    form.checkPressed(0);
+    form.lanes[0].checkPressed();
     QCOMPARE(platform.beeps, 2);
-    form.menuPressed(0);
-    QVERIFY(!form.lanes[0].levelMenu->isHidden());
+    form.lanes[0].menuPressed();
+    QVERIFY(!form.lanes[0].controls.levelMenu->isHidden());
     const std::string now = platform.timeText();
-    form.levelPressed(1, 2);
-    QVERIFY(!form.lanes[1].keypad->isHidden());
-    form.startPressed(2);
+    form.lanes[1].levelPressed(2);
+    QVERIFY(!form.lanes[1].controls.keypad->isHidden());
+    form.lanes[2].startPressed();
     QVERIFY(atLevelMenu(form, 2));
     QCOMPARE(platform.messages.size(), 2);
 
@@ -425,44 +425,44 @@ void TestFullDisk::copyFolderPulledAlone()
     pull();
     pressStart(form, 0, QStringLiteral("TARO"));
     QCOMPARE(platform.messages, QStringList{Messages::kFloppy});
-    QVERIFY(!form.lanes[0].namePanel->isHidden());
+    QVERIFY(!form.lanes[0].controls.namePanel->isHidden());
     QVERIFY(!fs::exists(record)); // the file this Start made is gone with its line
 
     putBack();
-    form.startPressed(0);
+    form.lanes[0].startPressed();
     QVERIFY(atLevelMenu(form, 0));
     std::string lines = fileLine(headerLine("TARO"));
     QCOMPARE(readFile(record), lines);
 
     pull();
     platform.advance(10);
-    form.levelPressed(0, 3);
-    form.levelPressed(0, 3);
+    form.lanes[0].levelPressed(3);
+    form.lanes[0].levelPressed(3);
     QCOMPARE(platform.messages.size(), 3);
     QVERIFY(atLevelMenu(form, 0));
     QCOMPARE(readFile(record), lines);
 
     putBack();
     platform.advance(10);
-    form.levelPressed(0, 4);
-    QVERIFY(form.lanes[0].levelMenu->isHidden());
+    form.lanes[0].levelPressed(4);
+    QVERIFY(form.lanes[0].controls.levelMenu->isHidden());
     lines += fileLine(levelStartLine(4, platform.timeText()));
     QCOMPARE(readFile(record), lines);
 
     pull();
     platform.advance(10);
-    form.menuPressed(0);
+    form.lanes[0].menuPressed();
     QCOMPARE(f.platform->questions.size(), 1);
-    QVERIFY(form.lanes[0].levelMenu->isHidden()); // still at its problem
+    QVERIFY(form.lanes[0].controls.levelMenu->isHidden()); // still at its problem
     QCOMPARE(platform.messages.size(), 3);
     QCOMPARE(readFile(record), lines);
 
     putBack();
     typeAnswer(form, 0, rightAnswer(form, 0));
-    form.checkPressed(0);
+    form.lanes[0].checkPressed();
     QCOMPARE(platform.beeps, 1);
-    form.menuPressed(0);
-    QVERIFY(!form.lanes[0].levelMenu->isHidden());
+    form.lanes[0].menuPressed();
+    QVERIFY(!form.lanes[0].controls.levelMenu->isHidden());
     const std::string menuLine = fileLine(menuReturnLine(platform.timeText()));
 
     const std::string after = readFile(record);

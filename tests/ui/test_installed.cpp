@@ -32,8 +32,8 @@ struct InstalledDrill {
     void start() { drill.form = std::make_unique<MainWindow>(*drill.platform); }
     void pressStart(const QString& name)
     {
-        drill.form->lanes[0].nameBox->setText(name);
-        drill.form->lanes[0].startButton->click();
+        drill.form->lanes[0].controls.nameBox->setText(name);
+        drill.form->lanes[0].controls.startButton->click();
     }
 
     DrillFixture drill;
@@ -147,7 +147,7 @@ private slots:
             installed.pressStart(QStringLiteral("たろう"));
             QCOMPARE(installed.drill.platform->messages.size(), press);
             QCOMPARE(installed.drill.platform->messages.back(), message);
-            QVERIFY(!installed.drill.form->lanes[0].namePanel->isHidden());
+            QVERIFY(!installed.drill.form->lanes[0].controls.namePanel->isHidden());
         }
         QVERIFY(fs::is_empty(installed.places.homeFolder / "mine"));
         QVERIFY(!fs::exists(installed.places.homeFolder / "miruteka-records"));
@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(installed.drill.platform->messages,
                  QStringList{QStringLiteral("設定ファイルを読めません。\r先生に知らせてください。\r") +
                              QString::fromStdString(iniFile.string()) + QStringLiteral(" (読む権限がありません)")});
-        QVERIFY(installed.drill.form->lanes[0].namePanel->isHidden());
+        QVERIFY(installed.drill.form->lanes[0].controls.namePanel->isHidden());
         QCOMPARE(readFile(installed.places.homeFolder / "kiroku" / pathFromUtf8("たろう_1211_1000.REC")), kHeader);
     }
 

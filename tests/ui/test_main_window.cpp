@@ -68,10 +68,11 @@ bool takesClickAt(MainWindow& form, QWidget* control, QWidget* target)
 
 std::vector<QPushButton*> levelButtons(MainWindow& form, int i)
 {
-    return {form.lanes[i].levelButton(1), form.lanes[i].levelButton(2), form.lanes[i].levelButton(3),
-            form.lanes[i].levelButton(4), form.lanes[i].levelButton(5), form.lanes[i].levelButton(6),
-            form.lanes[i].levelButton(7), form.lanes[i].levelButton(8), form.lanes[i].levelButton(9),
-            form.lanes[i].levelButton(10)};
+    return {form.lanes[i].controls.levelButton(1), form.lanes[i].controls.levelButton(2),
+            form.lanes[i].controls.levelButton(3), form.lanes[i].controls.levelButton(4),
+            form.lanes[i].controls.levelButton(5), form.lanes[i].controls.levelButton(6),
+            form.lanes[i].controls.levelButton(7), form.lanes[i].controls.levelButton(8),
+            form.lanes[i].controls.levelButton(9), form.lanes[i].controls.levelButton(10)};
 }
 
 // A main window built at a given time of day in a fresh program folder, with RECDRV.DAT
@@ -154,8 +155,8 @@ void TestMainWindow::startStateColours()
 
     std::vector<std::pair<QWidget*, QColor>> buttons = {{f.form->recordsButton, kTopBarPink},
                                                         {f.form->quitButton, kTopBarPink}};
-    for (const LaneControls& lane : f.form->lanes)
-        buttons.emplace_back(lane.startButton, kStartGreen);
+    for (const LaneView& view : f.form->lanes)
+        buttons.emplace_back(view.controls.startButton, kStartGreen);
     for (const auto& [button, color] : buttons) {
         const QColor face = faceColor(grab, f.form.get(), button);
         QVERIFY2(face == color, qPrintable(button->objectName() + QStringLiteral(" is ") + describe(face)));
@@ -210,18 +211,19 @@ void TestMainWindow::namePanelTakesTheLevelMenusClicks()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     for (int i = 0; i < 3; ++i) {
-        QVERIFY(form.lanes[i].levelMenu->isVisible());
+        QVERIFY(form.lanes[i].controls.levelMenu->isVisible());
         for (QPushButton* button : levelButtons(form, i))
-            QVERIFY(takesClickAt(form, form.lanes[i].namePanel, button));
+            QVERIFY(takesClickAt(form, form.lanes[i].controls.namePanel, button));
 
-        QSignalSpy levelClicks(form.lanes[i].levelButton(1), &QPushButton::clicked);
-        const QPoint spot = form.lanes[i].levelButton(1)->mapTo(&form, form.lanes[i].levelButton(1)->rect().center());
+        QSignalSpy levelClicks(form.lanes[i].controls.levelButton(1), &QPushButton::clicked);
+        const QPoint spot =
+            form.lanes[i].controls.levelButton(1)->mapTo(&form, form.lanes[i].controls.levelButton(1)->rect().center());
         QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, spot);
         QCOMPARE(levelClicks.count(), 0);
-        QCOMPARE(form.laneStates[i].level, 0);
+        QCOMPARE(form.lanes[i].lane.level, 0);
 
         // Without the name panel the same click reaches the level button.
-        form.lanes[i].namePanel->hide();
+        form.lanes[i].controls.namePanel->hide();
         for (QPushButton* button : levelButtons(form, i))
             QVERIFY(takesClickAt(form, button, button));
         QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, spot);
@@ -236,8 +238,8 @@ void TestMainWindow::resultPanelsCoverTheLevelMenu()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (int i = 0; i < 3; ++i) {
-        form.lanes[i].namePanel->hide();
-        for (Panel* result : {form.lanes[i].perfectPanel, form.lanes[i].finishedPanel}) {
+        form.lanes[i].controls.namePanel->hide();
+        for (Panel* result : {form.lanes[i].controls.perfectPanel, form.lanes[i].controls.finishedPanel}) {
             result->show();
             for (QPushButton* button : levelButtons(form, i))
                 QVERIFY(takesClickAt(form, result, button));
@@ -254,18 +256,19 @@ void TestMainWindow::levelMenuCoversTheWorkingControls()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (int i = 0; i < 3; ++i) {
-        form.lanes[i].namePanel->hide();
-        form.lanes[i].keypad->show();
-        form.lanes[i].answerBox->show();
-        form.lanes[i].checkButton->show();
-        std::vector<QWidget*> working = {form.lanes[i].answerBox, form.lanes[i].checkButton, form.lanes[i].menuButton,
-                                         form.lanes[i].eraseKey, form.lanes[i].pointKey};
-        for (QPushButton* key : form.lanes[i].digitKeys)
+        form.lanes[i].controls.namePanel->hide();
+        form.lanes[i].controls.keypad->show();
+        form.lanes[i].controls.answerBox->show();
+        form.lanes[i].controls.checkButton->show();
+        std::vector<QWidget*> working = {form.lanes[i].controls.answerBox, form.lanes[i].controls.checkButton,
+                                         form.lanes[i].controls.menuButton, form.lanes[i].controls.eraseKey,
+                                         form.lanes[i].controls.pointKey};
+        for (QPushButton* key : form.lanes[i].controls.digitKeys)
             working.push_back(key);
 
         for (QWidget* control : working)
-            QVERIFY(takesClickAt(form, form.lanes[i].levelMenu, control));
-        form.lanes[i].levelMenu->hide();
+            QVERIFY(takesClickAt(form, form.lanes[i].controls.levelMenu, control));
+        form.lanes[i].controls.levelMenu->hide();
         for (QWidget* control : working)
             QVERIFY(takesClickAt(form, control, control));
     }
@@ -305,25 +308,25 @@ void TestMainWindow::keypadKeysRunZeroToNine()
 {
     DrillFixture f;
     MainWindow& form = *f.form;
-    QCOMPARE(form.lanes[1].digitKeys[7]->text(), QStringLiteral("7"));
-    QCOMPARE(form.lanes[1].digitKeys[7]->x(), 252);
-    QCOMPARE(form.lanes[1].digitKeys[7]->parentWidget(), form.lanes[1].keypad->client());
+    QCOMPARE(form.lanes[1].controls.digitKeys[7]->text(), QStringLiteral("7"));
+    QCOMPARE(form.lanes[1].controls.digitKeys[7]->x(), 252);
+    QCOMPARE(form.lanes[1].controls.digitKeys[7]->parentWidget(), form.lanes[1].controls.keypad->client());
 
     std::set<QPushButton*> keys;
     for (int i = 0; i < 3; ++i) {
         for (int digit = 0; digit <= 9; ++digit) {
-            QPushButton* key = form.lanes[i].digitKeys[digit];
+            QPushButton* key = form.lanes[i].controls.digitKeys[digit];
             QCOMPARE(key->text(), QString::number(digit));
-            QCOMPARE(key->parentWidget(), form.lanes[i].keypad->client());
+            QCOMPARE(key->parentWidget(), form.lanes[i].controls.keypad->client());
             QCOMPARE(key->geometry(), QRect(36 * digit, 0, 37, 37));
             keys.insert(key);
         }
-        QCOMPARE(form.lanes[i].pointKey->parentWidget(), form.lanes[i].keypad->client());
-        QCOMPARE(form.lanes[i].eraseKey->parentWidget(), form.lanes[i].keypad->client());
+        QCOMPARE(form.lanes[i].controls.pointKey->parentWidget(), form.lanes[i].controls.keypad->client());
+        QCOMPARE(form.lanes[i].controls.eraseKey->parentWidget(), form.lanes[i].controls.keypad->client());
     }
     QCOMPARE(keys.size(), std::size_t(30));
     // The keys fill the keypad's client area.
-    QCOMPARE(form.lanes[0].keypad->contentsRect().size(), QSize(461, 37));
+    QCOMPARE(form.lanes[0].controls.keypad->contentsRect().size(), QSize(461, 37));
 }
 
 // The surface font gives ASCII half an em and kana and marks a full em, at 32 pixels.
@@ -392,18 +395,18 @@ void TestMainWindow::label2StartsSmallAndTransparent()
     DrillFixture f;
     MainWindow& form = *f.form;
     for (int i = 0; i < 3; ++i) {
-        QLabel& label = *form.lanes[i].resultCount;
+        QLabel& label = *form.lanes[i].controls.resultCount;
         QCOMPARE(label.text(), QStringLiteral("Label2"));
         QCOMPARE(label.size(), QSize(105, 35));
 
         // Without text the label shows nothing but the panel's picture beneath it.
-        form.lanes[i].finishedPanel->show();
-        const QImage withLabel = form.lanes[i].finishedPanel->client()->grab().toImage();
+        form.lanes[i].controls.finishedPanel->show();
+        const QImage withLabel = form.lanes[i].controls.finishedPanel->client()->grab().toImage();
         label.hide();
-        const QImage withoutLabel = form.lanes[i].finishedPanel->client()->grab().toImage();
+        const QImage withoutLabel = form.lanes[i].controls.finishedPanel->client()->grab().toImage();
         label.show();
         label.setText(QString());
-        const QImage emptyLabel = form.lanes[i].finishedPanel->client()->grab().toImage();
+        const QImage emptyLabel = form.lanes[i].controls.finishedPanel->client()->grab().toImage();
         QVERIFY(withLabel != withoutLabel); // the text shows
         QCOMPARE(emptyLabel, withoutLabel);
     }

@@ -131,9 +131,9 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, qPrintable(logLine("Start", "cannot open", d.record(), readOnly.error())));
         pressStart(*d.drill.form, 2, QStringLiteral("TARO"));
         QCOMPARE(d.drill.platform->messages, QStringList{kRefused + folderOf(d.record())});
-        QVERIFY(!d.drill.form->lanes[2].namePanel->isHidden());
+        QVERIFY(!d.drill.form->lanes[2].controls.namePanel->isHidden());
         const auto bandOf = [&](int lane) {
-            const QWidget& band = *d.drill.form->lanes[lane].levelMenu;
+            const QWidget& band = *d.drill.form->lanes[lane].controls.levelMenu;
             return QRect(band.mapToGlobal(QPoint(0, 0)), band.size());
         };
         QCOMPARE(d.drill.platform->messageAreas.size(), 1);
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(d.drill.platform->messages,
                  QStringList{QStringLiteral("記録のファイルに書きこめません。\r先生に知らせてください。\r") +
                              QString::fromStdString(utf8FromPath(d.record()))});
-        QVERIFY(!d.drill.form->lanes[0].namePanel->isHidden());
+        QVERIFY(!d.drill.form->lanes[0].controls.namePanel->isHidden());
     }
 
     // The record folder goes away in the middle of a set. The installed drill says so at the
@@ -185,8 +185,8 @@ private slots:
         QCOMPARE(platform.beeps, 0);
         QTest::ignoreMessage(QtWarningMsg, qPrintable(logLine("menu return", "cannot open", d.record(),
                                                               std::errc::no_such_file_or_directory)));
-        pupil.form.menuPressed(0);
-        QVERIFY(pupil.form.lanes[0].levelMenu->isHidden());
+        pupil.form.lanes[0].menuPressed();
+        QVERIFY(pupil.form.lanes[0].controls.levelMenu->isHidden());
         const QString gone = kGone + folderOf(d.record());
         QCOMPARE(platform.messages, installed ? QStringList({gone, gone}) : QStringList());
 
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(platform.messages.back(), installed ? kGone + folderOf(d.record()) : Messages::kFloppy);
 
         fs::rename(d.drill.folder() / "records.away", d.drill.recordsFolder());
-        pupil.form.checkPressed(0);
+        pupil.form.lanes[0].checkPressed();
         QCOMPARE(platform.beeps, 1);
         QCOMPARE(pupil.lines().size(), 3);
     }

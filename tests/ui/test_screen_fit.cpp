@@ -72,11 +72,11 @@ void TestScreenFit::fillsTheScreenFrameIncluded()
 
     QCOMPARE(form.surface->geometry(), onScreen(QRect(8, 2, 1009, 713), scale));
     QCOMPARE(form.surface->image().size(), form.surface->contentsRect().size());
-    QCOMPARE(form.lanes[2].namePanel->geometry(), onScreen(QRect(8, 488, 761, 213), scale));
-    QCOMPARE(form.lanes[1].keypad->geometry(), onScreen(QRect(44, 420, 465, 41), scale));
-    QCOMPARE(form.lanes[1].digitKeys[7]->geometry(), onScreen(QRect(252, 0, 37, 37), scale));
+    QCOMPARE(form.lanes[2].controls.namePanel->geometry(), onScreen(QRect(8, 488, 761, 213), scale));
+    QCOMPARE(form.lanes[1].controls.keypad->geometry(), onScreen(QRect(44, 420, 465, 41), scale));
+    QCOMPARE(form.lanes[1].controls.digitKeys[7]->geometry(), onScreen(QRect(252, 0, 37, 37), scale));
     QCOMPARE(form.titleLabel->font().pixelSize(), int(32 * scale));
-    QCOMPARE(form.lanes[0].quotaFrame->font().pixelSize(), int(24 * scale));
+    QCOMPARE(form.lanes[0].controls.quotaFrame->font().pixelSize(), int(24 * scale));
 }
 
 void TestScreenFit::teachersScale_data()
@@ -100,7 +100,7 @@ void TestScreenFit::teachersScale()
     QVERIFY(QTest::qWaitForWindowExposed(drill.form.get()));
     QCOMPARE(layoutScale(), scale);
     QCOMPARE(drill.form->frameGeometry(), frame);
-    QCOMPARE(drill.form->lanes[0].startButton->geometry(), onScreen(QRect(584, 112, 149, 45), scale));
+    QCOMPARE(drill.form->lanes[0].controls.startButton->geometry(), onScreen(QRect(584, 112, 149, 45), scale));
 }
 
 // The viewer stands over the main window at the same size and scale.

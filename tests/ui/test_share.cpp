@@ -65,7 +65,7 @@ const QString kBackToName = QStringLiteral("名前の画面にもどりますか
 // The lane's band on the screen, where its messages stand.
 QRect bandOnScreen(MainWindow& window, int lane)
 {
-    const QWidget& menu = *window.lanes[lane].levelMenu;
+    const QWidget& menu = *window.lanes[lane].controls.levelMenu;
     return QRect(menu.mapToGlobal(QPoint(0, 0)), menu.size());
 }
 
@@ -139,11 +139,11 @@ void TestShare::aSetGoesOnAfterTheShareDrops()
     QCOMPARE(linesOf(remoteCopy).size(), 3);
 
     QVERIFY(share.restore());
-    pupil.form.lanes[0].checkButton->click();
+    pupil.form.lanes[0].controls.checkButton->click();
     QCOMPARE(platform.beeps, 2);
-    for (int guard = 0; guard < 2 * kSetLength && pupil.form.lanes[0].perfectPanel->isHidden(); ++guard)
+    for (int guard = 0; guard < 2 * kSetLength && pupil.form.lanes[0].controls.perfectPanel->isHidden(); ++guard)
         pupil.check(pupil.rightText());
-    QVERIFY(!pupil.form.lanes[0].perfectPanel->isHidden());
+    QVERIFY(!pupil.form.lanes[0].controls.perfectPanel->isHidden());
     QCOMPARE(platform.messages.size() + platform.questions.size(), 1);
 
     // Header, level start, one right answer for each problem, menu return: each once, in order,
@@ -245,13 +245,13 @@ void TestShare::aLaneWaitsForAServerThatHangs()
     const int problem = taro.problem();
     taro.check(taro.rightText());
     const qint64 checkMs = paused.elapsed();
-    QLabel& note = *window.lanes[0].waitNote;
+    QLabel& note = *window.lanes[0].controls.waitNote;
     QTRY_VERIFY(!note.isHidden());
     QVERIFY2(note.text().startsWith(kWaiting), qPrintable(note.text()));
-    window.lanes[0].checkButton->click(); // held: no second write
+    window.lanes[0].controls.checkButton->click(); // held: no second write
     QTRY_VERIFY_WITH_TIMEOUT(note.text().startsWith(kNotAnswering), 10000);
     QVERIFY(note.text().contains(QString::fromStdString(share.mountPoint().string())));
-    QVERIFY(note.geometry().intersects(window.lanes[0].levelMenu->geometry()));
+    QVERIFY(note.geometry().intersects(window.lanes[0].controls.levelMenu->geometry()));
 
     // Another lane meanwhile: a key press, drawn at once.
     QElapsedTimer press;
@@ -259,7 +259,7 @@ void TestShare::aLaneWaitsForAServerThatHangs()
     hanako.type(QStringLiteral("7"));
     const qint64 pressMs = press.elapsed();
     QCOMPARE(hanako.answerText(), QStringLiteral("7"));
-    QVERIFY(window.lanes[1].waitNote->isHidden());
+    QVERIFY(window.lanes[1].controls.waitNote->isHidden());
     QVERIFY2(pressMs < 1000, qPrintable(QString::number(pressMs)));
 
     QTest::qWait(int(std::max<qint64>(0, pauseMs() - paused.elapsed())));
@@ -304,12 +304,12 @@ void TestShare::aStartIntoAnEmptyMountPointIsRefused()
     QVERIFY(platform.messages.front().endsWith(QString::fromStdString(share.mountPoint().string())));
     QCOMPARE(platform.messageAreas.size(), 1);
     QCOMPARE(platform.messageAreas.front(), bandOnScreen(window, 2));
-    QVERIFY(!window.lanes[2].namePanel->isHidden());
+    QVERIFY(!window.lanes[2].controls.namePanel->isHidden());
     QCOMPARE(entriesUnder(share.mountPoint()), QStringList());
 
     QVERIFY(share.restore());
-    window.lanes[2].startButton->click();
-    QVERIFY(window.lanes[2].namePanel->isHidden());
+    window.lanes[2].controls.startButton->click();
+    QVERIFY(window.lanes[2].controls.namePanel->isHidden());
     QCOMPARE(linesOf(share.remote() / "TARO_1211_1000.REC"), QStringList{QStringLiteral("ミルテカ 'TARO'")});
 }
 
@@ -340,16 +340,16 @@ void TestShare::aLaneStartedIntoAnEmptyMountPointGetsBackToItsName()
     QVERIFY2(platform.questions.front().startsWith(kFolderGone), qPrintable(platform.questions.front()));
     QVERIFY(platform.questions.front().endsWith(kBackToName));
     QCOMPARE(platform.questionAreas.front(), bandOnScreen(window, 1));
-    QVERIFY(!window.lanes[1].levelMenu->isHidden()); // いいえ: the lane stays where it was
+    QVERIFY(!window.lanes[1].controls.levelMenu->isHidden()); // いいえ: the lane stays where it was
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^level start: folder no longer")));
     platform.answerNext(true);
     taro.pressLevel(1);
-    QVERIFY(!window.lanes[1].namePanel->isHidden());
-    QCOMPARE(window.lanes[1].nameBox->text(), QStringLiteral("TARO"));
-    window.lanes[1].startButton->click();
+    QVERIFY(!window.lanes[1].controls.namePanel->isHidden());
+    QCOMPARE(window.lanes[1].controls.nameBox->text(), QStringLiteral("TARO"));
+    window.lanes[1].controls.startButton->click();
     taro.pressLevel(1);
-    QVERIFY(!window.lanes[1].keypad->isHidden());
+    QVERIFY(!window.lanes[1].controls.keypad->isHidden());
     QCOMPARE(linesOf(share.remote() / "TARO_1211_1000.REC").size(), 2);
 }
 

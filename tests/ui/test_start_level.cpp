@@ -49,8 +49,9 @@ std::unique_ptr<MainWindow> formWithCopies(DrillFixture& f) { return formWithCop
 // The three panels a level start shows, all visible (true) or all hidden (false).
 bool keypadShown(MainWindow& form, int index, bool shown)
 {
-    return form.lanes[index].answerBox->isHidden() != shown && form.lanes[index].checkButton->isHidden() != shown &&
-           form.lanes[index].keypad->isHidden() != shown;
+    return form.lanes[index].controls.answerBox->isHidden() != shown &&
+           form.lanes[index].controls.checkButton->isHidden() != shown &&
+           form.lanes[index].controls.keypad->isHidden() != shown;
 }
 
 int occurrences(const std::string& text, const std::string& part)
@@ -134,16 +135,16 @@ void TestStartLevel::emptyNameDoesNothing()
     auto window = formWithCopies(f);
     MainWindow& form = *window;
     const QStringList before = entriesUnder(f.folder());
-    form.lanes[1].quotaOptions[2]->setChecked(true);
+    form.lanes[1].controls.quotaOptions[2]->setChecked(true);
 
-    form.lanes[1].startButton->click();
+    form.lanes[1].controls.startButton->click();
 
     QCOMPARE(entriesUnder(f.folder()), before);
     QVERIFY(f.platform->messages.isEmpty());
-    QVERIFY(!form.lanes[1].namePanel->isHidden());
-    QVERIFY(form.laneStates[1].files.record.empty());
-    QVERIFY(form.laneStates[1].files.copy.empty());
-    QCOMPARE(form.laneStates[1].quota, 0);
+    QVERIFY(!form.lanes[1].controls.namePanel->isHidden());
+    QVERIFY(form.lanes[1].lane.files.record.empty());
+    QVERIFY(form.lanes[1].lane.files.copy.empty());
+    QCOMPARE(form.lanes[1].lane.quota, 0);
 }
 
 void TestStartLevel::headerBytesInRecordAndCopyFile()
@@ -153,17 +154,17 @@ void TestStartLevel::headerBytesInRecordAndCopyFile()
     MainWindow& form = *window;
     f.platform->setClock(14, 35, 20);
 
-    typeText(form.lanes[0].nameBox, QStringLiteral("たろう"));
-    form.lanes[0].startButton->click();
+    typeText(form.lanes[0].controls.nameBox, QStringLiteral("たろう"));
+    form.lanes[0].controls.startButton->click();
 
     // ミルテカ 'たろう' in code page 932, then CR LF.
     const QByteArray expected = "\x83\x7e\x83\x8b\x83\x65\x83\x4a\x20\x27\x82\xbd\x82\xeb\x82\xa4\x27\x0d\x0a";
     QCOMPARE(fileBytes(f.recordsFolder() / pathFromUtf8("たろう_1211_1435.REC")), expected);
     QCOMPARE(fileBytes(f.copiesFolder() / pathFromUtf8("たろう.dat")), expected);
-    QCOMPARE(form.laneStates[0].files.record, form.folders.record + "たろう_1211_1435.REC");
-    QCOMPARE(form.laneStates[0].files.copy, form.folders.copy + "たろう.dat");
-    QVERIFY(form.lanes[0].namePanel->isHidden());
-    QVERIFY(!form.lanes[0].levelMenu->isHidden());
+    QCOMPARE(form.lanes[0].lane.files.record, form.folders.record + "たろう_1211_1435.REC");
+    QCOMPARE(form.lanes[0].lane.files.copy, form.folders.copy + "たろう.dat");
+    QVERIFY(form.lanes[0].controls.namePanel->isHidden());
+    QVERIFY(!form.lanes[0].controls.levelMenu->isHidden());
     QVERIFY(f.platform->messages.isEmpty());
 }
 
@@ -232,7 +233,7 @@ void TestStartLevel::noCopyWithoutSecondRecdrvLine()
     pressLevel(form, 2, 0);
 
     QVERIFY(entriesUnder(f.copiesFolder()).empty());
-    QVERIFY(form.laneStates[0].files.copy.empty());
+    QVERIFY(form.lanes[0].lane.files.copy.empty());
     QCOMPARE(fileBytes(f.recordsFolder() / "TARO_1211_1000.REC"),
              recordBytes({header("TARO"), startLine(2, "10:00:00")}));
     QVERIFY(f.platform->messages.isEmpty());
@@ -254,9 +255,9 @@ void TestStartLevel::twoLanesWithOneNameShareTheFiles()
     clock.setClock(10, 0, 55);
     pressLevel(form, 1, 0);
     clock.setClock(10, 1, 5);
-    form.lanes[1].menuButton->click();
+    form.lanes[1].controls.menuButton->click();
 
-    QCOMPARE(form.laneStates[0].files.record, form.laneStates[1].files.record);
+    QCOMPARE(form.lanes[0].lane.files.record, form.lanes[1].lane.files.record);
     QCOMPARE(entriesUnder(f.recordsFolder()), QStringList{"TARO_1211_1000.REC"});
     QCOMPARE(fileBytes(f.recordsFolder() / "TARO_1211_1000.REC"),
              recordBytes({header("TARO"), header("TARO"), startLine(3, "10:00:50"), startLine(1, "10:00:55"),
@@ -301,23 +302,23 @@ void TestStartLevel::startFailure()
     MainWindow& form = *window;
     const fs::path missing = f.folder() / missingFolder.toStdU16String();
     fs::remove_all(missing);
-    form.lanes[0].quotaOptions[2]->setChecked(true);
-    form.laneStates[0].quota = 7;
+    form.lanes[0].controls.quotaOptions[2]->setChecked(true);
+    form.lanes[0].lane.quota = 7;
 
     pressStart(form, 0, QStringLiteral("TARO"));
 
     QCOMPARE(f.platform->messages, QStringList{Messages::kFloppy});
-    QVERIFY(!form.lanes[0].namePanel->isHidden());
-    QCOMPARE(form.laneStates[0].quota, 7);
+    QVERIFY(!form.lanes[0].controls.namePanel->isHidden());
+    QCOMPARE(form.lanes[0].lane.quota, 7);
     QVERIFY(!fs::exists(f.recordsFolder() / "TARO_1211_1000.REC"));
 
     // With the medium back the pupil starts again; the file is named by the new minute.
     fs::create_directories(missing);
     f.platform->setClock(10, 1, 0);
-    form.lanes[0].startButton->click();
+    form.lanes[0].controls.startButton->click();
     QCOMPARE(f.platform->messages.size(), 1);
-    QVERIFY(form.lanes[0].namePanel->isHidden());
-    QCOMPARE(form.laneStates[0].quota, 10);
+    QVERIFY(form.lanes[0].controls.namePanel->isHidden());
+    QCOMPARE(form.lanes[0].lane.quota, 10);
     QCOMPARE(fileBytes(f.recordsFolder() / "TARO_1211_1001.REC"), recordBytes({header("TARO")}));
     QCOMPARE(fileBytes(f.copiesFolder() / "TARO.dat"), recordBytes({header("TARO")}));
 }
@@ -331,13 +332,13 @@ void TestStartLevel::defaultFloppyDriveFailsAndCreatesNothing()
     const auto before = entriesUnder(f.folder());
 
     pressStart(*f.form, 0, QStringLiteral("TARO"));
-    f.form->lanes[0].startButton->click();
+    f.form->lanes[0].controls.startButton->click();
 
     QDir::setCurrent(workingFolder);
     QCOMPARE(f.form->folders.record, std::string("A:\\"));
     QCOMPARE(f.platform->messages, (QStringList{Messages::kFloppy, Messages::kFloppy}));
     QCOMPARE(entriesUnder(f.folder()), before);
-    QVERIFY(!f.form->lanes[0].namePanel->isHidden());
+    QVERIFY(!f.form->lanes[0].controls.namePanel->isHidden());
 }
 
 void TestStartLevel::problemsPerSet_data()
@@ -356,17 +357,18 @@ void TestStartLevel::problemsPerSet()
     QFETCH(int, quota);
     DrillFixture f;
     MainWindow& form = *f.form;
-    const std::array<QRadioButton*, 3> options{form.lanes[2].quotaOptions[0], form.lanes[2].quotaOptions[1],
-                                               form.lanes[2].quotaOptions[2]};
+    const std::array<QRadioButton*, 3> options{form.lanes[2].controls.quotaOptions[0],
+                                               form.lanes[2].controls.quotaOptions[1],
+                                               form.lanes[2].controls.quotaOptions[2]};
     // Another lane's choice must not count for this one.
-    form.lanes[0].quotaOptions[0]->setChecked(true);
+    form.lanes[0].controls.quotaOptions[0]->setChecked(true);
     if (marked > 0)
         options[marked - 1]->setChecked(true);
 
     pressStart(form, 2, QStringLiteral("TARO"));
 
-    QCOMPARE(form.laneStates[2].quota, quota);
-    QCOMPARE(form.laneStates[0].quota, 0);
+    QCOMPARE(form.lanes[2].lane.quota, quota);
+    QCOMPARE(form.lanes[0].lane.quota, 0);
 }
 
 void TestStartLevel::namesCannotMoveTheFiles_data()
@@ -396,7 +398,7 @@ void TestStartLevel::namesCannotMoveTheFiles()
     MainWindow& form = *window;
 
     pressStart(form, 0, name);
-    QCOMPARE(form.lanes[0].nameBox->text(), name);
+    QCOMPARE(form.lanes[0].controls.nameBox->text(), name);
 
     QVERIFY(f.platform->messages.isEmpty());
     const auto records = entriesUnder(f.recordsFolder());
@@ -437,9 +439,9 @@ void TestStartLevel::levelStart()
     MainWindow& form = *window;
     const int lane = index + 1;
     pressStart(form, index, QStringLiteral("TARO"));
-    QVERIFY(!form.lanes[index].levelMenu->isHidden());
+    QVERIFY(!form.lanes[index].controls.levelMenu->isHidden());
     QVERIFY(keypadShown(form, index, false));
-    form.laneStates[lane - 1].misses = 2;
+    form.lanes[lane - 1].lane.misses = 2;
     f.platform->setClock(10, 0, 5);
 
     pressLevel(form, level, index);
@@ -447,17 +449,17 @@ void TestStartLevel::levelStart()
     const QByteArray expected = recordBytes({header("TARO"), startLine(level, "10:00:05")});
     QCOMPARE(fileBytes(f.recordsFolder() / "TARO_1211_1000.REC"), expected);
     QCOMPARE(fileBytes(f.copiesFolder() / "TARO.dat"), expected);
-    QCOMPARE(form.laneStates[lane - 1].level, level);
-    QCOMPARE(form.laneStates[lane - 1].misses, 0);
-    QCOMPARE(form.laneStates[lane - 1].problemNumber(), 1);
-    QVERIFY(form.laneStates[lane - 1].problems.at(0).generatedAnswer > 0.0f);
-    QVERIFY(form.lanes[index].levelMenu->isHidden());
+    QCOMPARE(form.lanes[lane - 1].lane.level, level);
+    QCOMPARE(form.lanes[lane - 1].lane.misses, 0);
+    QCOMPARE(form.lanes[lane - 1].lane.problemNumber(), 1);
+    QVERIFY(form.lanes[lane - 1].lane.problems.at(0).generatedAnswer > 0.0f);
+    QVERIFY(form.lanes[index].controls.levelMenu->isHidden());
     QVERIFY(keypadShown(form, index, true));
     for (int other = 0; other < kLaneCount; ++other) {
         if (other == index)
             continue;
         QVERIFY(keypadShown(form, other, false));
-        QCOMPARE(form.laneStates[other].level, 0);
+        QCOMPARE(form.lanes[other].lane.level, 0);
     }
     QVERIFY(f.platform->messages.isEmpty());
 }
@@ -466,7 +468,7 @@ void TestStartLevel::newSetAfterSetLeftEarly()
 {
     DrillFixture f;
     MainWindow& form = *f.form;
-    Lane& lane = form.laneStates[1];
+    Lane& lane = form.lanes[1].lane;
     pressStart(form, 1, QStringLiteral("TARO"));
     pressLevel(form, 1, 1);
     // The pupil got to problem 4 with misses and tries behind, then left for the menu.
@@ -477,8 +479,8 @@ void TestStartLevel::newSetAfterSetLeftEarly()
     lane.misses = 2;
     lane.retry = true;
     f.platform->setClock(10, 2, 0);
-    form.lanes[1].menuButton->click();
-    QVERIFY(!form.lanes[1].levelMenu->isHidden());
+    form.lanes[1].controls.menuButton->click();
+    QVERIFY(!form.lanes[1].controls.levelMenu->isHidden());
     f.platform->setClock(10, 2, 30);
 
     pressLevel(form, 4, 1);
@@ -490,7 +492,7 @@ void TestStartLevel::newSetAfterSetLeftEarly()
     QCOMPARE(lane.retry, false);
     QCOMPARE(lane.level, 4);
     QCOMPARE(lane.startTime, 10 * 3600 + 2 * 60 + 30);
-    QVERIFY(form.lanes[1].levelMenu->isHidden());
+    QVERIFY(form.lanes[1].controls.levelMenu->isHidden());
     QCOMPARE(fileBytes(f.recordsFolder() / "TARO_1211_1000.REC"),
              recordBytes({header("TARO"), startLine(1, "10:00:00"), expectedMenuLine("10:02:00").toStdString(),
                           startLine(4, "10:02:30")}));
@@ -513,7 +515,7 @@ void TestStartLevel::levelStartFailure()
     DrillFixture f;
     auto window = formWithCopies(f);
     MainWindow& form = *window;
-    Lane& lane = form.laneStates[0];
+    Lane& lane = form.lanes[0].lane;
     pressStart(form, 0, QStringLiteral("TARO"));
     const fs::path record = f.recordsFolder() / "TARO_1211_1000.REC";
     const QByteArray afterStart = fileBytes(record);
@@ -529,7 +531,7 @@ void TestStartLevel::levelStartFailure()
     QCOMPARE(lane.level, 6);
     QCOMPARE(lane.problemNumber(), 3);
     QCOMPARE(lane.problems.back().text, std::string("3.6 X 7 = "));
-    QVERIFY(!form.lanes[0].levelMenu->isHidden());
+    QVERIFY(!form.lanes[0].controls.levelMenu->isHidden());
     QVERIFY(keypadShown(form, 0, false));
     if (recordKept)
         QCOMPARE(fileBytes(record), afterStart);
@@ -539,13 +541,13 @@ void TestStartLevel::levelStartFailure()
     // Every press meets the missing medium again.
     pressLevel(form, 6, 0);
     QCOMPARE(f.platform->messages.size(), 2);
-    QVERIFY(!form.lanes[0].levelMenu->isHidden());
+    QVERIFY(!form.lanes[0].controls.levelMenu->isHidden());
 
     fs::create_directories(missing);
     pressLevel(form, 6, 0);
     QCOMPARE(f.platform->messages.size(), 2);
     QCOMPARE(lane.problemNumber(), 1);
-    QVERIFY(form.lanes[0].levelMenu->isHidden());
+    QVERIFY(form.lanes[0].controls.levelMenu->isHidden());
     QVERIFY(keypadShown(form, 0, true));
     if (recordKept) // one start line for the three presses
         QCOMPARE(fileBytes(record), afterStart + recordBytes({startLine(6, "10:00:00")}));
@@ -574,7 +576,7 @@ void TestStartLevel::startTimeRounded()
 
     pressLevel(*f.form, level, 0);
 
-    QCOMPARE(f.form->laneStates[0].startTime, startTime);
+    QCOMPARE(f.form->lanes[0].lane.startTime, startTime);
 }
 
 void TestStartLevel::startTimeBeforeOrAfterTheLines_data()
@@ -602,7 +604,7 @@ void TestStartLevel::startTimeBeforeOrAfterTheLines()
 
     pressLevel(form, level, 1);
 
-    QCOMPARE(form.laneStates[1].startTime, startTime);
+    QCOMPARE(form.lanes[1].lane.startTime, startTime);
     // The copy's line reads the clock afresh.
     QCOMPARE(fileBytes(f.recordsFolder() / "TARO_1211_1000.REC"),
              recordBytes({header("TARO"), startLine(level, "10:00:00")}));
@@ -646,15 +648,16 @@ void TestStartLevel::threeLanesSideBySide()
     QStringList recordFiles, copyFiles;
     for (int index = 0; index < kLaneCount; ++index) {
         const Lane& l = lanes[index];
-        QCOMPARE(form.laneStates[index].level, l.level);
-        QCOMPARE(form.laneStates[index].problemNumber(), 1);
-        const std::string& problem = form.laneStates[index].problems.back().text;
+        QCOMPARE(form.lanes[index].lane.level, l.level);
+        QCOMPARE(form.lanes[index].lane.problemNumber(), 1);
+        const std::string& problem = form.lanes[index].lane.problems.back().text;
         QVERIFY2(occurrences(problem, " X ") == l.operators && occurrences(problem, "＋") == int(l.plus),
                  problem.c_str());
         QVERIFY(keypadShown(form, index, true));
-        QVERIFY(form.lanes[index].levelMenu->isHidden());
-        QCOMPARE(form.lanes[index].answerBox->y(), ProblemLayout::bandTop(index) + ProblemLayout::kAnswerBoxTop);
-        QVERIFY(form.lanes[index].answerBox->text().isEmpty());
+        QVERIFY(form.lanes[index].controls.levelMenu->isHidden());
+        QCOMPARE(form.lanes[index].controls.answerBox->y(),
+                 ProblemLayout::bandTop(index) + ProblemLayout::kAnswerBoxTop);
+        QVERIFY(form.lanes[index].controls.answerBox->text().isEmpty());
 
         const QByteArray expected = recordBytes({header(l.name), startLine(l.level, l.startTime)});
         QCOMPARE(fileBytes(f.recordsFolder() / pathFromUtf8(l.file)), expected);

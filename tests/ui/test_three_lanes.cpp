@@ -51,16 +51,16 @@ void TestThreeLanes::threePupilsPlayTheirSetsTogether()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     std::vector<PupilLane> lanes{
-        {0, QStringLiteral("たろう"), form.lanes[0].levelButton(1), QStringLiteral("レベル01")},
-        {1, QStringLiteral("はなこ"), form.lanes[1].levelButton(2), QStringLiteral("レベル02")},
-        {2, QStringLiteral("じろう"), form.lanes[2].levelButton(3), QStringLiteral("レベル03")}};
+        {0, QStringLiteral("たろう"), form.lanes[0].controls.levelButton(1), QStringLiteral("レベル01")},
+        {1, QStringLiteral("はなこ"), form.lanes[1].controls.levelButton(2), QStringLiteral("レベル02")},
+        {2, QStringLiteral("じろう"), form.lanes[2].controls.levelButton(3), QStringLiteral("レベル03")}};
     for (PupilLane& lane : lanes) {
-        click(form.lanes[lane.i].nameBox);
-        typeText(form.lanes[lane.i].nameBox, lane.name);
-        QTest::mouseClick(form.lanes[lane.i].quotaOptions[0], Qt::LeftButton, {},
-                          QPoint(8, form.lanes[lane.i].quotaOptions[0]->height() / 2));
-        QVERIFY(form.lanes[lane.i].quotaOptions[0]->isChecked());
-        click(form.lanes[lane.i].startButton);
+        click(form.lanes[lane.i].controls.nameBox);
+        typeText(form.lanes[lane.i].controls.nameBox, lane.name);
+        QTest::mouseClick(form.lanes[lane.i].controls.quotaOptions[0], Qt::LeftButton, {},
+                          QPoint(8, form.lanes[lane.i].controls.quotaOptions[0]->height() / 2));
+        QVERIFY(form.lanes[lane.i].controls.quotaOptions[0]->isChecked());
+        click(form.lanes[lane.i].controls.startButton);
         lane.lines << QStringLiteral("ミルテカ '%1'").arg(lane.name);
     }
     for (PupilLane& lane : lanes) {
@@ -72,20 +72,20 @@ void TestThreeLanes::threePupilsPlayTheirSetsTogether()
     }
 
     auto press = [&form](int i, QChar key) {
-        click(key == u'.' ? form.lanes[i].pointKey : form.lanes[i].digitKeys[key.digitValue()]);
+        click(key == u'.' ? form.lanes[i].controls.pointKey : form.lanes[i].controls.digitKeys[key.digitValue()]);
     };
     auto check = [&](PupilLane& lane, const QString& typed, bool right) {
-        const QString problem = QString::fromStdString(form.laneStates[lane.i].problems.back().text);
+        const QString problem = QString::fromStdString(form.lanes[lane.i].lane.problems.back().text);
         platform.advance(1);
         lane.lines << expectedAnswerLine(problem, typed, right, int(platform.now() - lane.levelStart),
                                          int(platform.now() - lane.shown));
-        click(form.lanes[lane.i].checkButton);
+        click(form.lanes[lane.i].controls.checkButton);
         if (right)
             lane.shown = platform.now();
     };
     auto rightText = [&form](const PupilLane& lane) {
-        const int n = int(form.laneStates[lane.i].problemNumber());
-        return pupilText(form.laneStates[lane.i].problems.at(n - 1).generatedAnswer);
+        const int n = int(form.lanes[lane.i].lane.problemNumber());
+        return pupilText(form.lanes[lane.i].lane.problems.at(n - 1).generatedAnswer);
     };
 
     for (int round = 1; round <= 5; ++round) {
@@ -101,8 +101,8 @@ void TestThreeLanes::threePupilsPlayTheirSetsTogether()
                 if (k < typed[lane.i].size())
                     press(lane.i, typed[lane.i][k]);
         for (PupilLane& lane : lanes) {
-            QCOMPARE(int(form.laneStates[lane.i].problemNumber()), round);
-            QCOMPARE(form.lanes[lane.i].answerBox->text(), typed[lane.i]);
+            QCOMPARE(int(form.lanes[lane.i].lane.problemNumber()), round);
+            QCOMPARE(form.lanes[lane.i].controls.answerBox->text(), typed[lane.i]);
             check(lane, typed[lane.i], !(slip && lane.i == 2));
             if (slip && lane.i == 2) {
                 const QString answer = rightText(lane);
@@ -118,10 +118,10 @@ void TestThreeLanes::threePupilsPlayTheirSetsTogether()
 
     QVERIFY(platform.messages.isEmpty());
     QVERIFY(platform.questions.isEmpty());
-    QVERIFY(!form.lanes[0].perfectPanel->isHidden());
-    QVERIFY(!form.lanes[1].perfectPanel->isHidden());
-    QVERIFY(!form.lanes[2].finishedPanel->isHidden());
-    QCOMPARE(form.lanes[2].resultCount->text(), QStringLiteral("出題数(5) ○○○○×"));
+    QVERIFY(!form.lanes[0].controls.perfectPanel->isHidden());
+    QVERIFY(!form.lanes[1].controls.perfectPanel->isHidden());
+    QVERIFY(!form.lanes[2].controls.finishedPanel->isHidden());
+    QCOMPARE(form.lanes[2].controls.resultCount->text(), QStringLiteral("出題数(5) ○○○○×"));
 
     for (const PupilLane& lane : lanes) {
         const QByteArray expected = recordBytes(lane.lines);

@@ -109,27 +109,27 @@ void mouseClick(QWidget* control)
 // The lines of a lane's record file.
 QStringList recordLines(const MainWindow& form, const std::filesystem::path& folder, int i)
 {
-    const auto file = resolveRecordPath(form.laneStates[i].files.record, folder);
+    const auto file = resolveRecordPath(form.lanes[i].lane.files.record, folder);
     if (!file)
         return {};
     return linesOf(*file);
 }
 
-QPushButton* digitKey(MainWindow& form, int i, int digit) { return form.lanes[i].digitKeys[digit]; }
+QPushButton* digitKey(MainWindow& form, int i, int digit) { return form.lanes[i].controls.digitKeys[digit]; }
 
 // The key that types a character of an answer in lane i.
 QWidget* keyFor(MainWindow& form, int i, QChar ch)
 {
-    return ch == u'.' ? form.lanes[i].pointKey : digitKey(form, i, ch.digitValue());
+    return ch == u'.' ? form.lanes[i].controls.pointKey : digitKey(form, i, ch.digitValue());
 }
 
 QString rightText(MainWindow& form, int i)
 {
-    const int n = int(form.laneStates[i].problemNumber());
-    return pupilText(form.laneStates[i].problems.at(n - 1).generatedAnswer);
+    const int n = int(form.lanes[i].lane.problemNumber());
+    return pupilText(form.lanes[i].lane.problems.at(n - 1).generatedAnswer);
 }
 
-QString problemText(MainWindow& form, int i) { return QString::fromStdString(form.laneStates[i].problems.back().text); }
+QString problemText(MainWindow& form, int i) { return QString::fromStdString(form.lanes[i].lane.problems.back().text); }
 
 // The drill on its active window, with fingers over it; startLanes() starts every lane at level 1.
 struct Classroom {
@@ -144,9 +144,9 @@ struct Classroom {
     {
         const QStringList names{QStringLiteral("たろう"), QStringLiteral("はなこ"), QStringLiteral("じろう")};
         for (int i = 0; i < 3; ++i) {
-            form.lanes[i].nameBox->setText(names[i]);
-            form.lanes[i].startButton->click();
-            form.lanes[i].levelButton(1)->click();
+            form.lanes[i].controls.nameBox->setText(names[i]);
+            form.lanes[i].controls.startButton->click();
+            form.lanes[i].controls.levelButton(1)->click();
         }
     }
 
@@ -228,12 +228,12 @@ void TestTouch::threeKeysTogetherTypeOneDigitEach()
     const QList<int> fingers = room.fingers.pressTogether(keys);
     for (int i = 0; i < 3; ++i) {
         QVERIFY(digitKey(form, i, i + 1)->isDown());
-        QCOMPARE(form.lanes[i].answerBox->text(), QString());
+        QCOMPARE(form.lanes[i].controls.answerBox->text(), QString());
     }
     room.fingers.releaseTogether(fingers);
     for (int i = 0; i < 3; ++i) {
         QVERIFY(!digitKey(form, i, i + 1)->isDown());
-        QCOMPARE(form.lanes[i].answerBox->text(), QString::number(i + 1));
+        QCOMPARE(form.lanes[i].controls.answerBox->text(), QString::number(i + 1));
     }
 }
 
@@ -248,12 +248,12 @@ void TestTouch::threeChecksTogetherWriteThreeLines()
     for (int i = 0; i < 3; ++i) {
         problems << problemText(form, i);
         answers << rightText(form, i);
-        form.lanes[i].answerBox->setText(answers[i]);
+        form.lanes[i].controls.answerBox->setText(answers[i]);
     }
     room.platform.advance(7);
 
-    room.fingers.releaseTogether(
-        room.fingers.pressTogether({form.lanes[0].checkButton, form.lanes[1].checkButton, form.lanes[2].checkButton}));
+    room.fingers.releaseTogether(room.fingers.pressTogether(
+        {form.lanes[0].controls.checkButton, form.lanes[1].controls.checkButton, form.lanes[2].controls.checkButton}));
 
     QList<int> times;
     for (int i = 0; i < 3; ++i) {
@@ -262,7 +262,7 @@ void TestTouch::threeChecksTogetherWriteThreeLines()
         for (const int seconds : {7, 9, 11})
             if (lines.last() == expectedAnswerLine(problems[i], answers[i], true, seconds, seconds))
                 times << seconds;
-        QCOMPARE(int(form.laneStates[i].problemNumber()), 2);
+        QCOMPARE(int(form.lanes[i].lane.problemNumber()), 2);
     }
     std::sort(times.begin(), times.end());
     QCOMPARE(times, (QList<int>{7, 9, 11}));
@@ -281,7 +281,7 @@ void TestTouch::overlappingPressesClickOnceEach()
     auto state = [&] {
         return QStringLiteral("%1%2%3 %4")
             .arg(a->isDown() ? "A" : "-", b->isDown() ? "B" : "-", c->isDown() ? "C" : "-",
-                 form.lanes[1].answerBox->text());
+                 form.lanes[1].controls.answerBox->text());
     };
 
     const int fingerA = room.fingers.press(a);
@@ -296,7 +296,7 @@ void TestTouch::overlappingPressesClickOnceEach()
     QCOMPARE(state(), QStringLiteral("--C 12"));
     room.fingers.release(fingerC);
     QCOMPARE(state(), QStringLiteral("--- 123"));
-    QCOMPARE(form.lanes[0].answerBox->text() + form.lanes[2].answerBox->text(), QString());
+    QCOMPARE(form.lanes[0].controls.answerBox->text() + form.lanes[2].controls.answerBox->text(), QString());
 }
 
 void TestTouch::slidingOff_data()
@@ -326,8 +326,8 @@ void TestTouch::slidingOff()
     room.fingers.release(finger);
 
     QVERIFY(!key->isDown());
-    QCOMPARE(room.form.lanes[2].answerBox->text(), typed);
-    QCOMPARE(room.form.lanes[1].answerBox->text(), QString());
+    QCOMPARE(room.form.lanes[2].controls.answerBox->text(), typed);
+    QCOMPARE(room.form.lanes[1].controls.answerBox->text(), QString());
 }
 
 void TestTouch::twoFingersOnOneKey_data()
@@ -347,11 +347,11 @@ void TestTouch::twoFingersOnOneKey()
     const int first = room.fingers.press(key, QPoint(8, 8));
     const int second = room.fingers.press(key, QPoint(28, 28));
     room.fingers.release(firstLiftsFirst ? first : second);
-    QCOMPARE(room.form.lanes[0].answerBox->text(), firstLiftsFirst ? QStringLiteral("4") : QString());
+    QCOMPARE(room.form.lanes[0].controls.answerBox->text(), firstLiftsFirst ? QStringLiteral("4") : QString());
     QCOMPARE(key->isDown(), !firstLiftsFirst);
     room.fingers.release(firstLiftsFirst ? second : first);
 
-    QCOMPARE(room.form.lanes[0].answerBox->text(), QStringLiteral("4"));
+    QCOMPARE(room.form.lanes[0].controls.answerBox->text(), QStringLiteral("4"));
     QVERIFY(!key->isDown());
 }
 
@@ -363,16 +363,16 @@ void TestTouch::mouseWorksWhileAFingerIsHeld()
 
     const int finger = room.fingers.press(digitKey(form, 0, 5));
     mouseClick(digitKey(form, 1, 6));
-    mouseClick(form.lanes[1].pointKey);
-    QCOMPARE(form.lanes[1].answerBox->text(), QStringLiteral("6."));
+    mouseClick(form.lanes[1].controls.pointKey);
+    QCOMPARE(form.lanes[1].controls.answerBox->text(), QStringLiteral("6."));
     QVERIFY(digitKey(form, 0, 5)->isDown());
-    QCOMPARE(form.lanes[0].answerBox->text(), QString());
+    QCOMPARE(form.lanes[0].controls.answerBox->text(), QString());
 
     room.fingers.release(finger);
-    QCOMPARE(form.lanes[0].answerBox->text(), QStringLiteral("5"));
+    QCOMPARE(form.lanes[0].controls.answerBox->text(), QStringLiteral("5"));
     // And the mouse goes on working once the finger is gone.
-    mouseClick(form.lanes[1].eraseKey);
-    QCOMPARE(form.lanes[1].answerBox->text(), QString());
+    mouseClick(form.lanes[1].controls.eraseKey);
+    QCOMPARE(form.lanes[1].controls.answerBox->text(), QString());
 }
 
 // One pupil holds Start while another touches a name box and types, and a third chooses a set
@@ -381,29 +381,29 @@ void TestTouch::nameBoxTakesFocusWithoutCancellingAHeldPress()
 {
     Classroom room;
     MainWindow& form = room.form;
-    form.lanes[0].nameBox->setText(QStringLiteral("たろう"));
+    form.lanes[0].controls.nameBox->setText(QStringLiteral("たろう"));
 
-    const int start = room.fingers.press(form.lanes[0].startButton);
-    room.fingers.tap(form.lanes[1].nameBox);
-    QVERIFY(form.lanes[1].nameBox->hasFocus());
+    const int start = room.fingers.press(form.lanes[0].controls.startButton);
+    room.fingers.tap(form.lanes[1].controls.nameBox);
+    QVERIFY(form.lanes[1].controls.nameBox->hasFocus());
     typeText(QApplication::focusWidget(), QStringLiteral("はなこ"));
-    room.fingers.tap(form.lanes[2].quotaOptions[2]);
-    QVERIFY(form.lanes[0].startButton->isDown());
+    room.fingers.tap(form.lanes[2].controls.quotaOptions[2]);
+    QVERIFY(form.lanes[0].controls.startButton->isDown());
     room.fingers.release(start);
 
-    QVERIFY(form.lanes[0].namePanel->isHidden());
-    QCOMPARE(form.lanes[1].nameBox->text(), QStringLiteral("はなこ"));
-    QVERIFY(form.lanes[2].quotaOptions[2]->isChecked());
-    QVERIFY(!form.lanes[2].quotaOptions[1]->isChecked());
-    QVERIFY(form.lanes[1].quotaOptions[1]->isChecked());
+    QVERIFY(form.lanes[0].controls.namePanel->isHidden());
+    QCOMPARE(form.lanes[1].controls.nameBox->text(), QStringLiteral("はなこ"));
+    QVERIFY(form.lanes[2].controls.quotaOptions[2]->isChecked());
+    QVERIFY(!form.lanes[2].controls.quotaOptions[1]->isChecked());
+    QVERIFY(form.lanes[1].controls.quotaOptions[1]->isChecked());
 
     // The name panel's own click sends the typing to its name box.
-    room.fingers.tap(form.lanes[2].namePanel->client(), bareSpot(form.lanes[2].namePanel->client()));
-    QVERIFY(form.lanes[2].nameBox->hasFocus());
+    room.fingers.tap(form.lanes[2].controls.namePanel->client(), bareSpot(form.lanes[2].controls.namePanel->client()));
+    QVERIFY(form.lanes[2].controls.nameBox->hasFocus());
 
     // A touch on the answer box colours it as a click does, and it takes the typing.
-    form.lanes[0].levelButton(1)->click();
-    QLineEdit& box = *form.lanes[0].answerBox;
+    form.lanes[0].controls.levelButton(1)->click();
+    QLineEdit& box = *form.lanes[0].controls.answerBox;
     QPalette white = box.palette();
     white.setColor(QPalette::Base, Qt::white);
     box.setPalette(white);
@@ -420,33 +420,33 @@ void TestTouch::restingFingersKeepNoOtherFromItsControl()
 {
     Classroom room;
     MainWindow& form = room.form;
-    form.lanes[1].nameBox->setText(QStringLiteral("はなこ"));
-    form.lanes[1].startButton->click();
-    form.lanes[1].levelButton(1)->click();
+    form.lanes[1].controls.nameBox->setText(QStringLiteral("はなこ"));
+    form.lanes[1].controls.startButton->click();
+    form.lanes[1].controls.levelButton(1)->click();
 
     QWidget* surface = form.surface->client();
     const QPoint betweenTopButtons(700, 20);
     QVERIFY(!surface->childAt(betweenTopButtons));
     const int onSurface = room.fingers.press(surface, betweenTopButtons);
-    QWidget* namePanel = form.lanes[0].namePanel->client();
+    QWidget* namePanel = form.lanes[0].controls.namePanel->client();
     const QPoint belowStart(650, 185);
     QVERIFY(!namePanel->childAt(belowStart));
     const int onPanel = room.fingers.press(namePanel, belowStart);
-    QVERIFY(form.lanes[0].nameBox->hasFocus());
+    QVERIFY(form.lanes[0].controls.nameBox->hasFocus());
 
     room.fingers.tap(digitKey(form, 1, 8));
-    QCOMPARE(form.lanes[1].answerBox->text(), QStringLiteral("8"));
+    QCOMPARE(form.lanes[1].controls.answerBox->text(), QStringLiteral("8"));
     typeText(QApplication::focusWidget(), QStringLiteral("たろう"));
-    room.fingers.tap(form.lanes[0].quotaOptions[0]);
-    QVERIFY(form.lanes[0].quotaOptions[0]->isChecked());
-    room.fingers.tap(form.lanes[0].startButton);
-    QVERIFY(form.lanes[0].namePanel->isHidden());
-    QCOMPARE(form.laneStates[0].quota, 5);
+    room.fingers.tap(form.lanes[0].controls.quotaOptions[0]);
+    QVERIFY(form.lanes[0].controls.quotaOptions[0]->isChecked());
+    room.fingers.tap(form.lanes[0].controls.startButton);
+    QVERIFY(form.lanes[0].controls.namePanel->isHidden());
+    QCOMPARE(form.lanes[0].lane.quota, 5);
     QCOMPARE(recordLines(form, room.drill.folder(), 0), QStringList{QStringLiteral("ミルテカ 'たろう'")});
 
     room.fingers.releaseTogether({onSurface, onPanel});
     room.fingers.tap(digitKey(form, 1, 9));
-    QCOMPARE(form.lanes[1].answerBox->text(), QStringLiteral("89"));
+    QCOMPARE(form.lanes[1].controls.answerBox->text(), QStringLiteral("89"));
 }
 
 // A message box holds every lane: a tap meanwhile does nothing, and a finger held since before
@@ -461,9 +461,9 @@ void TestTouch::messageBoxBlocksEveryLane()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Fingers fingers(form);
     for (int i = 0; i < 3; ++i) {
-        form.lanes[i].nameBox->setText(QStringLiteral("たろう"));
-        form.lanes[i].startButton->click();
-        form.lanes[i].levelButton(1)->click();
+        form.lanes[i].controls.nameBox->setText(QStringLiteral("たろう"));
+        form.lanes[i].controls.startButton->click();
+        form.lanes[i].controls.levelButton(1)->click();
     }
 
     const int held = fingers.press(digitKey(form, 2, 3));
@@ -472,19 +472,19 @@ void TestTouch::messageBoxBlocksEveryLane()
         fingers.tap(digitKey(form, 1, 2));
         fingers.release(held);
         mouseClick(digitKey(form, 1, 4));
-        whileShown = QStringList{form.lanes[1].answerBox->text(), form.lanes[2].answerBox->text()};
+        whileShown = QStringList{form.lanes[1].controls.answerBox->text(), form.lanes[2].controls.answerBox->text()};
     };
-    fingers.tap(form.lanes[0].checkButton); // an empty answer: the message box
+    fingers.tap(form.lanes[0].controls.checkButton); // an empty answer: the message box
 
     QCOMPARE(drill.platform->messages, QStringList{QStringLiteral("こたえをタイプしてください。")});
     QCOMPARE(whileShown, (QStringList{QString(), QString()}));
-    QCOMPARE(form.lanes[1].answerBox->text(), QString());
-    QCOMPARE(form.lanes[2].answerBox->text(), QString());
+    QCOMPARE(form.lanes[1].controls.answerBox->text(), QString());
+    QCOMPARE(form.lanes[2].controls.answerBox->text(), QString());
     QVERIFY(!digitKey(form, 2, 3)->isDown());
 
     fingers.releaseTogether(fingers.pressTogether({digitKey(form, 1, 2), digitKey(form, 2, 3)}));
-    QCOMPARE(form.lanes[1].answerBox->text(), QStringLiteral("2"));
-    QCOMPARE(form.lanes[2].answerBox->text(), QStringLiteral("3"));
+    QCOMPARE(form.lanes[1].controls.answerBox->text(), QStringLiteral("2"));
+    QCOMPARE(form.lanes[2].controls.answerBox->text(), QStringLiteral("3"));
 }
 
 // Touches that come while the mark shows are handled after the pause, in the order they came;
@@ -495,7 +495,7 @@ void TestTouch::touchDuringThePauseWaitsForIt()
     room.startLanes();
     MainWindow& form = room.form;
     const QString answer = rightText(form, 0);
-    form.lanes[0].answerBox->setText(answer);
+    form.lanes[0].controls.answerBox->setText(answer);
 
     const int held = room.fingers.press(digitKey(form, 1, 9));
     QStringList atPauseEnd;
@@ -510,16 +510,16 @@ void TestTouch::touchDuringThePauseWaitsForIt()
             },
             Qt::QueuedConnection);
         room.platform.duringPause = [&] {
-            atPauseEnd = {form.lanes[0].answerBox->text(), form.lanes[1].answerBox->text()};
+            atPauseEnd = {form.lanes[0].controls.answerBox->text(), form.lanes[1].controls.answerBox->text()};
         };
     };
-    room.fingers.tap(form.lanes[0].checkButton);
+    room.fingers.tap(form.lanes[0].controls.checkButton);
 
     QCOMPARE(atPauseEnd, (QStringList{answer, QString()}));
-    QCOMPARE(int(form.laneStates[0].problemNumber()), 2);
+    QCOMPARE(int(form.lanes[0].lane.problemNumber()), 2);
     QCoreApplication::processEvents();
-    QCOMPARE(form.lanes[0].answerBox->text(), QStringLiteral("5"));
-    QCOMPARE(form.lanes[1].answerBox->text(), QStringLiteral("973"));
+    QCOMPARE(form.lanes[0].controls.answerBox->text(), QStringLiteral("5"));
+    QCOMPARE(form.lanes[1].controls.answerBox->text(), QStringLiteral("973"));
 }
 
 namespace {
@@ -563,16 +563,19 @@ void playTogether(DrillFixture& drill, Hands& hands)
     ScriptedPlatform& platform = *drill.platform;
     const QStringList names{QStringLiteral("たろう"), QStringLiteral("はなこ"), QStringLiteral("じろう")};
     for (int i = 0; i < 3; ++i) {
-        hands.tap({form.lanes[i].nameBox});
+        hands.tap({form.lanes[i].controls.nameBox});
         typeText(QApplication::focusWidget(), names[i]);
     }
-    hands.tap({form.lanes[0].quotaOptions[0], form.lanes[1].quotaOptions[1], form.lanes[2].quotaOptions[0]});
-    hands.tap({form.lanes[0].startButton, form.lanes[1].startButton, form.lanes[2].startButton});
+    hands.tap({form.lanes[0].controls.quotaOptions[0], form.lanes[1].controls.quotaOptions[1],
+               form.lanes[2].controls.quotaOptions[0]});
+    hands.tap(
+        {form.lanes[0].controls.startButton, form.lanes[1].controls.startButton, form.lanes[2].controls.startButton});
     platform.advance(1);
-    hands.tap({form.lanes[0].levelButton(1), form.lanes[1].levelButton(4), form.lanes[2].levelButton(9)});
+    hands.tap({form.lanes[0].controls.levelButton(1), form.lanes[1].controls.levelButton(4),
+               form.lanes[2].controls.levelButton(9)});
 
     auto working = [&](int i) {
-        return form.lanes[i].perfectPanel->isHidden() && form.lanes[i].finishedPanel->isHidden();
+        return form.lanes[i].controls.perfectPanel->isHidden() && form.lanes[i].controls.finishedPanel->isHidden();
     };
     // Every working lane types its text at once, key by key, and then checks.
     auto typeAndCheck = [&](const std::map<int, QString>& typed) {
@@ -580,7 +583,7 @@ void playTogether(DrillFixture& drill, Hands& hands)
             QList<QWidget*> keys;
             for (const auto& [i, text] : typed)
                 if (k < text.size())
-                    keys << (text[k] == u'E' ? form.lanes[i].eraseKey : keyFor(form, i, text[k]));
+                    keys << (text[k] == u'E' ? form.lanes[i].controls.eraseKey : keyFor(form, i, text[k]));
             if (keys.isEmpty())
                 break;
             hands.tap(keys);
@@ -588,7 +591,7 @@ void playTogether(DrillFixture& drill, Hands& hands)
         platform.advance(1);
         QList<QWidget*> checks;
         for (const auto& [i, text] : typed)
-            checks << form.lanes[i].checkButton;
+            checks << form.lanes[i].controls.checkButton;
         hands.tap(checks);
     };
     for (int round = 1; working(0) || working(1) || working(2); ++round) {
@@ -604,13 +607,14 @@ void playTogether(DrillFixture& drill, Hands& hands)
         if (round == 3)
             typeAndCheck({{0, rightText(form, 0)}});
     }
-    hands.tap({form.lanes[0].finishedMenuButton, form.lanes[1].perfectMenuButton, form.lanes[2].perfectMenuButton});
+    hands.tap({form.lanes[0].controls.finishedMenuButton, form.lanes[1].controls.perfectMenuButton,
+               form.lanes[2].controls.perfectMenuButton});
 
     platform.advance(1);
-    hands.tap({form.lanes[0].levelButton(2)});
+    hands.tap({form.lanes[0].controls.levelButton(2)});
     typeAndCheck({{0, rightText(form, 0)}});
     platform.answerNext(true);
-    hands.tap({form.lanes[0].menuButton});
+    hands.tap({form.lanes[0].controls.menuButton});
     platform.answerNext(false);
     hands.tap({form.quitButton});
 }
@@ -643,8 +647,8 @@ void TestTouch::wholeSetsByTouchWriteWhatTheMouseWrites()
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(recordLines(*byMouse->form, byMouse->folder(), i).size(), lineCounts[i]);
         QCOMPARE(recordLines(*byTouch->form, byTouch->folder(), i), recordLines(*byMouse->form, byMouse->folder(), i));
-        const std::string copy = byMouse->form->laneStates[i].files.copy;
-        QCOMPARE(readFile(*resolveRecordPath(byTouch->form->laneStates[i].files.copy, byTouch->folder())),
+        const std::string copy = byMouse->form->lanes[i].lane.files.copy;
+        QCOMPARE(readFile(*resolveRecordPath(byTouch->form->lanes[i].lane.files.copy, byTouch->folder())),
                  readFile(*resolveRecordPath(copy, byMouse->folder())));
     }
 }
@@ -678,9 +682,9 @@ void TestTouch::viewerWorksByTouch()
     QCOMPARE(shown, QStringLiteral("ミルテカ 'はなこ'\nレベル01,'スタート','10:00:00'\n"));
     QVERIFY(hidden);
     room.fingers.release(resting);
-    QCOMPARE(form.lanes[2].answerBox->text(), QStringLiteral("5"));
+    QCOMPARE(form.lanes[2].controls.answerBox->text(), QStringLiteral("5"));
     room.fingers.tap(digitKey(form, 1, 2));
-    QCOMPARE(form.lanes[1].answerBox->text(), QStringLiteral("2"));
+    QCOMPARE(form.lanes[1].controls.answerBox->text(), QStringLiteral("2"));
 }
 
 QTEST_MAIN(TestTouch)

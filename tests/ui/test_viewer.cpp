@@ -68,14 +68,16 @@ QStringList laneState(MainWindow& form)
 {
     QStringList state;
     for (int i = 0; i < kLaneCount; ++i) {
-        state << form.lanes[i].nameBox->text() << form.lanes[i].answerBox->text();
-        for (QWidget* w :
-             {static_cast<QWidget*>(form.lanes[i].namePanel), static_cast<QWidget*>(form.lanes[i].levelMenu),
-              static_cast<QWidget*>(form.lanes[i].keypad), static_cast<QWidget*>(form.lanes[i].finishedPanel),
-              static_cast<QWidget*>(form.lanes[i].perfectPanel), static_cast<QWidget*>(form.lanes[i].answerBox)})
+        state << form.lanes[i].controls.nameBox->text() << form.lanes[i].controls.answerBox->text();
+        for (QWidget* w : {static_cast<QWidget*>(form.lanes[i].controls.namePanel),
+                           static_cast<QWidget*>(form.lanes[i].controls.levelMenu),
+                           static_cast<QWidget*>(form.lanes[i].controls.keypad),
+                           static_cast<QWidget*>(form.lanes[i].controls.finishedPanel),
+                           static_cast<QWidget*>(form.lanes[i].controls.perfectPanel),
+                           static_cast<QWidget*>(form.lanes[i].controls.answerBox)})
             state << QString::number(w->isVisible());
-        for (QRadioButton* option :
-             {form.lanes[i].quotaOptions[0], form.lanes[i].quotaOptions[1], form.lanes[i].quotaOptions[2]})
+        for (QRadioButton* option : {form.lanes[i].controls.quotaOptions[0], form.lanes[i].controls.quotaOptions[1],
+                                     form.lanes[i].controls.quotaOptions[2]})
             state << QString::number(option->isChecked());
     }
     return state;
@@ -327,16 +329,16 @@ void TestViewer::returnLeavesTheLanesAsTheyWere()
     MainWindow& form = *drill.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    typeText(form.lanes[0].nameBox, QStringLiteral("たろう"));
-    typeText(form.lanes[2].nameBox, QStringLiteral("HANAKO"));
-    form.lanes[1].quotaOptions[2]->setChecked(true);
-    form.lanes[1].namePanel->hide(); // lane 2 is past its name panel
+    typeText(form.lanes[0].controls.nameBox, QStringLiteral("たろう"));
+    typeText(form.lanes[2].controls.nameBox, QStringLiteral("HANAKO"));
+    form.lanes[1].controls.quotaOptions[2]->setChecked(true);
+    form.lanes[1].controls.namePanel->hide(); // lane 2 is past its name panel
     const QStringList before = laneState(form);
 
     QVERIFY(runViewer(form, [&](RecordsViewer& viewer) {
         // While the viewer is open the main window takes no input.
-        clickAsUser(form.lanes[0].quotaOptions[0]);
-        QVERIFY(!form.lanes[0].quotaOptions[0]->isChecked());
+        clickAsUser(form.lanes[0].controls.quotaOptions[0]);
+        QVERIFY(!form.lanes[0].controls.quotaOptions[0]->isChecked());
         choose(viewer, "A.REC");
     }));
 
@@ -346,8 +348,8 @@ void TestViewer::returnLeavesTheLanesAsTheyWere()
     // The hidden viewer keeps its list and text.
     QCOMPARE(form.viewer()->textView->toPlainText(), QStringLiteral("x\n"));
     // The main window takes input again.
-    clickAsUser(form.lanes[0].quotaOptions[0]);
-    QVERIFY(form.lanes[0].quotaOptions[0]->isChecked());
+    clickAsUser(form.lanes[0].controls.quotaOptions[0]);
+    QVERIFY(form.lanes[0].controls.quotaOptions[0]->isChecked());
     QVERIFY(drill.platform->messages.isEmpty());
 }
 

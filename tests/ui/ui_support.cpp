@@ -157,38 +157,41 @@ void clickAsUser(QWidget* control)
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
-QPushButton* levelButton(MainWindow& form, int level, int index) { return form.lanes[index].levelButton(level); }
+QPushButton* levelButton(MainWindow& form, int level, int index)
+{
+    return form.lanes[index].controls.levelButton(level);
+}
 
 void pressStart(MainWindow& form, int index, const QString& name)
 {
-    form.lanes[index].nameBox->setText(name);
-    form.lanes[index].startButton->click();
+    form.lanes[index].controls.nameBox->setText(name);
+    form.lanes[index].controls.startButton->click();
 }
 
 void pressKeys(MainWindow& form, int index, const QString& keys)
 {
     for (const QChar key : keys) {
         if (key == u'.')
-            form.lanes[index].pointKey->click();
+            form.lanes[index].controls.pointKey->click();
         else if (key == u'E')
-            form.lanes[index].eraseKey->click();
+            form.lanes[index].controls.eraseKey->click();
         else
-            form.lanes[index].digitKeys[key.digitValue()]->click();
+            form.lanes[index].controls.digitKeys[key.digitValue()]->click();
     }
 }
 
-QString Pupil::answerText() { return form.lanes[i].answerBox->text(); }
+QString Pupil::answerText() { return form.lanes[i].controls.answerBox->text(); }
 
 void Pupil::start(const QString& name)
 {
-    form.lanes[i].quotaOptions[0]->setChecked(true);
+    form.lanes[i].controls.quotaOptions[0]->setChecked(true);
     pressStart(form, i, name);
 }
 
 void Pupil::check(const QString& keys)
 {
     type(keys);
-    form.lanes[i].checkButton->click();
+    form.lanes[i].controls.checkButton->click();
 }
 
 std::filesystem::path Pupil::recordFile() { return *resolveRecordPath(state().files.record, folder); }

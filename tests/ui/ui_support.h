@@ -97,7 +97,7 @@ struct Pupil {
     int i; // control index; the lane is i + 1
 
     int lane() const { return i + 1; }
-    Lane& state() { return form.laneStates[i]; }
+    Lane& state() { return form.lanes[i].lane; }
     int problem() { return state().problemNumber(); }
     SetProblem& problemAt(int n) { return state().problems.at(std::size_t(n - 1)); }
     float expected() { return problemAt(problem()).generatedAnswer; }

@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -194,7 +196,11 @@ TEST_F(LaneTest, WholeSets)
         for (const std::string& line : play(set.tries, result))
             expected.push_back(line);
         ASSERT_EQ(result.then, CheckResult::Then::EndOfSet);
-        ASSERT_TRUE(menu());
+        ASSERT_TRUE(result.setEnd);
+        const SetEnd& end = *result.setEnd;
+        EXPECT_EQ(lane.panel, set.result.empty() ? LanePanel::Perfect : LanePanel::Finished);
+        // The set's end hands over its menu return, which the lane writes next.
+        ASSERT_TRUE(menuWritten(lane, writeLaneEvent(end.menuReturn, clock)));
         expected.push_back("レベル01,'メニューへもどる','" + clock.timeText() + "'");
 
         std::vector<Mark> marks;
@@ -202,12 +208,80 @@ TEST_F(LaneTest, WholeSets)
             marks.push_back(problem.mark);
         EXPECT_EQ(marks, set.marks);
         EXPECT_EQ(lane.misses, set.misses);
-        const SetEnd end = setEnd(lane);
         EXPECT_EQ(end.perfect, set.result.empty());
         EXPECT_EQ(end.count, set.result);
         EXPECT_EQ(linesOf(recordFile()), expected);
         EXPECT_EQ(linesOf(copyFile()), expected);
+        closeResultPanel(lane);
+        EXPECT_EQ(lane.panel, LanePanel::Levels);
+        EXPECT_EQ(lane.misses, 0);
     }
+}
+
+// What the lane shows on top, step by step: each event moves it once its line is written, and an
+// event that could not be written leaves it where it was.
+TEST_F(LaneTest, ThePanelFollowsTheWrittenEvents)
+{
+    const fs::path copies = temp.path() / "copies";
+    bool copyAway = false;
+    const auto copyGone = [&](bool gone) {
+        if (gone != copyAway)
+            fs::rename(gone ? copies : temp.path() / "away", gone ? temp.path() / "away" : copies);
+        copyAway = gone;
+    };
+    std::optional<SetEnd> end;
+    const auto playSet = [&] {
+        for (int p = 0; p < 5; ++p) {
+            CheckResult result = check(right());
+            end = result.setEnd;
+        }
+        return end.has_value();
+    };
+    const auto setsMenuReturn = [&] { return menuWritten(lane, writeLaneEvent(end->menuReturn, clock)); };
+    const auto close = [&] {
+        closeResultPanel(lane);
+        return true;
+    };
+    const auto wayBack = [&] {
+        backToNamePanel(lane);
+        return true;
+    };
+    using P = LanePanel;
+    const struct {
+        const char* step;
+        bool copyGone;
+        std::function<bool()> act;
+        bool done;
+        LanePanel panel;
+    } steps[] = {
+        {"a Start not written", true, [&] { return start(5); }, false, P::Name},
+        {"a Start", false, [&] { return start(5); }, true, P::Levels},
+        {"a level not written", true, [&] { return level(1); }, false, P::Levels},
+        {"a level", false, [&] { return level(1); }, true, P::Problem},
+        {"a menu return not written", true, [&] { return menu(); }, false, P::Problem},
+        {"the menu button's return", false, [&] { return menu(); }, true, P::Levels},
+        {"a level again", false, [&] { return level(1); }, true, P::Problem},
+        {"a perfect set", false, playSet, true, P::Perfect},
+        {"its menu return not written", true, setsMenuReturn, false, P::Perfect},
+        // With no level menu beneath, the problem shows again once the panel is put away.
+        {"the panel put away", false, close, true, P::Problem},
+        {"a wrong answer", false, [&] { return check(wrong()).outcome == CheckResult::Outcome::Wrong; }, true,
+         P::Problem},
+        {"the last answer again", false, [&] { return check(right()).setEnd.has_value(); }, true, P::Finished},
+        {"its menu return", false, setsMenuReturn, true, P::Finished},
+        {"the panel put away", false, close, true, P::Levels},
+        {"the way back", false, wayBack, true, P::Name},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        copyGone(step.copyGone);
+        EXPECT_EQ(step.act(), step.done);
+        EXPECT_EQ(lane.panel, step.panel);
+    }
+    // The way back keeps the name of the last Start written, to show it again.
+    EXPECT_EQ(lane.name, "たろう");
+    EXPECT_TRUE(start(8));
+    EXPECT_EQ(lane.panel, LanePanel::Levels);
 }
 
 // Each check's outcome and what follows it: a wrong answer keeps the problem until its third try;
@@ -408,4 +482,69 @@ TEST(LaneFailureMessage, DependsOnTheEventAndOnAnInstalledDrill)
     const RecordFaults refused{{RecordFault::Step::Open, file, std::make_error_code(std::errc::permission_denied)}};
     EXPECT_EQ(failureMessage(LaneEvent::Check, refused, true),
               "記録のファイルに書きこめません。\r先生に知らせてください。\r" + utf8FromPath(file));
+}
+
+// A failure's result: the message, and whether it offers the way back to the name panel, which
+// only an installed drill does, for a folder found on another file system than at Start.
+TEST(LaneRecordFailure, OffersTheWayBackForAFolderThatMoved)
+{
+    const std::string gone = "記録をのこすフォルダが見つかりません。\r先生に知らせてください。\r/srv/kiroku";
+    const std::string question = "\r\r名前の画面にもどりますか？";
+    const RecordFaults moved{
+        {RecordFault::Step::Moved, "/srv/kiroku/T.REC", std::make_error_code(std::errc::no_such_device)}};
+    const RecordFaults missing{
+        {RecordFault::Step::Open, "/srv/kiroku/T.REC", std::make_error_code(std::errc::no_such_file_or_directory)}};
+    const RecordFaults unmounted{
+        {RecordFault::Step::Unmounted, "/srv/kiroku/T.REC", std::make_error_code(std::errc::no_such_device)}};
+    const struct {
+        LaneEvent event;
+        const RecordFaults* faults;
+        bool installed;
+        std::optional<std::string> message;
+        bool offersWayBack;
+    } cases[] = {
+        {LaneEvent::Check, &moved, true, gone + question, true},
+        {LaneEvent::MenuReturn, &moved, true, gone + question, true},
+        {LaneEvent::LevelStart, &moved, true, gone + question, true},
+        {LaneEvent::Check, &missing, true, gone, false},
+        {LaneEvent::Start, &unmounted, true, gone, false},
+        {LaneEvent::Check, &moved, false, std::nullopt, false},
+        {LaneEvent::LevelStart, &moved, false, "データ記録用フロッピーディスクをセットしてください。", false},
+    };
+    for (const auto& c : cases) {
+        const RecordFailure failure = recordFailure(c.event, *c.faults, c.installed);
+        EXPECT_EQ(failure.message, c.message) << eventName(c.event) << (c.installed ? ", installed" : "");
+        EXPECT_EQ(failure.offersWayBack, c.offersWayBack) << eventName(c.event);
+    }
+}
+
+// Settings places that cannot be read, at a Start: an installed drill names each and refuses the
+// Start while the record folders are unknown; a copied drill says nothing and starts.
+TEST(LaneSettingsAtStart, NamesTheUnreadablePlacesAndRefusesWithoutFolders)
+{
+    const UnreadableSettings scaleOnly{"/etc/miruteka/RECDRV.DAT", std::make_error_code(std::errc::permission_denied),
+                                       false, true};
+    const UnreadableSettings folders{"/home/t/.config/miruteka/RECDRV.DAT", std::make_error_code(std::errc::io_error),
+                                     true, false};
+    const std::string heading = "設定ファイルを読めません。\r先生に知らせてください。";
+    const std::string scaleLine = "\r/etc/miruteka/RECDRV.DAT (読む権限がありません)";
+    const std::string foldersLine =
+        "\r/home/t/.config/miruteka/RECDRV.DAT (" + std::make_error_code(std::errc::io_error).message() + ")";
+    const struct {
+        const char* what;
+        bool installed;
+        std::vector<UnreadableSettings> unreadable;
+        std::optional<std::string> message;
+        bool mayStart;
+    } cases[] = {
+        {"all read", true, {}, std::nullopt, true},
+        {"a copied drill", false, {folders}, std::nullopt, true},
+        {"the scale unknown", true, {scaleOnly}, heading + scaleLine, true},
+        {"the folders unknown", true, {scaleOnly, folders}, heading + scaleLine + foldersLine, false},
+    };
+    for (const auto& c : cases) {
+        const SettingsAtStart answer = settingsAtStart(c.installed, c.unreadable);
+        EXPECT_EQ(answer.message, c.message) << c.what;
+        EXPECT_EQ(answer.mayStart, c.mayStart) << c.what;
+    }
 }

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -274,4 +275,56 @@ TEST_F(LaneWriterTest, AnEventGoesOnWithoutALockAnotherHolds)
     EXPECT_EQ(faults.back().error, std::errc::timed_out);
     EXPECT_EQ(contents(record()), "header\r\nlevel\r\n");
     EXPECT_EQ(contents(copy()), contents(record()));
+}
+
+// A Start whose record or copy folder lies in an empty mount point fails with that folder's fault
+// and writes nothing; the check asks the platform's test about folders only, and only at a Start.
+TEST_F(LaneWriterTest, AStartIntoAnEmptyMountPointWritesNothing)
+{
+    const struct {
+        const char* what;
+        Kind kind;
+        fs::path emptyMountPoint; // the folder the test calls empty
+        std::optional<fs::path> fault;
+    } cases[] = {
+        {"the record folder", Kind::Start, temp.path() / "records", record()},
+        {"the copy folder", Kind::Start, temp.path() / "copies", copy()},
+        {"neither", Kind::Start, temp.path() / "elsewhere", std::nullopt},
+        {"a level start", Kind::Event, temp.path() / "records", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(record());
+        fs::remove(copy());
+        std::vector<fs::path> asked;
+        const EmptyMountPointTest isEmpty = [&](const fs::path& folder) {
+            asked.push_back(folder);
+            return folder == c.emptyMountPoint;
+        };
+        LaneWrite event;
+        event.kind = c.kind;
+        event.line = "line";
+        event.programFolder = temp.path();
+        event.files = {"records/TARO_1211_1000.REC", "copies/TARO.dat", {}};
+
+        const std::optional<RecordFault> found = emptyMountPointFault(event, isEmpty);
+        const WriteOutcome outcome = writeLaneEvent(event, clock, isEmpty);
+        ASSERT_EQ(found.has_value(), c.fault.has_value());
+        EXPECT_EQ(outcome.written, !c.fault);
+        EXPECT_EQ(fs::exists(record()), !c.fault);
+        for (const fs::path& folder : asked)
+            EXPECT_TRUE(folder == temp.path() / "records" || folder == temp.path() / "copies") << folder;
+        if (c.kind != Kind::Start) {
+            EXPECT_TRUE(asked.empty());
+        }
+        if (!c.fault) {
+            EXPECT_TRUE(outcome.faults.empty());
+            continue;
+        }
+        EXPECT_EQ(found->step, RecordFault::Step::Unmounted);
+        EXPECT_EQ(found->file, *c.fault);
+        ASSERT_EQ(outcome.faults.size(), 1u);
+        EXPECT_EQ(outcome.faults[0].file, *c.fault);
+        EXPECT_FALSE(fs::exists(copy()));
+    }
 }
