@@ -18,8 +18,6 @@ namespace json = boost::json;
 
 namespace {
 
-// Asked after a failure that a Start afresh may cure: the folder is not there, or has moved.
-constexpr std::string_view kBackToNameQuestion = "名前の画面にもどりますか？";
 // A record file shown in the records viewer is read up to this size.
 constexpr std::size_t kRecordReadLimit = 4 * 1024 * 1024;
 
@@ -32,6 +30,18 @@ std::string recordFileNameOf(const LaneWrite& write)
 {
     const auto path = locateRecordFile(write.files.record, write.programFolder);
     return path ? utf8FromPath(path->filename()) : std::string();
+}
+
+Panel panelOf(LanePanel panel)
+{
+    switch (panel) {
+    case LanePanel::Name: return Panel::Name;
+    case LanePanel::Levels: return Panel::Levels;
+    case LanePanel::Problem: return Panel::Problem;
+    case LanePanel::Perfect: return Panel::Perfect;
+    case LanePanel::Finished: break;
+    }
+    return Panel::Finished;
 }
 
 } // namespace
@@ -49,11 +59,9 @@ void EventClock::passMarkPause() { at_.seconds = std::floor(at_.seconds) + 2; }
 
 struct ClassLanes::Session {
     std::string id;
-    Lane lane;
+    Lane lane; // its panel, name and set length are the model's
     SeededRandom random;
-    Panel panel = Panel::Name;
-    std::string name;
-    int quota = 0;
+    bool ended = false; // 終わる: the page ended it
     std::string tab;
     std::int64_t seq = 0; // the last event answered
     LaneView answer;      // its answer
@@ -102,12 +110,12 @@ ClassLanes::ClassLanes(ClassSetup setup, WriterPools& pools, LaneSources sources
         session->tab = state.tab;
         session->seq = state.seq;
         session->answer = state.view;
-        session->name = state.view.name;
-        session->quota = state.view.quota;
+        // What it shows from now on: its name panel with its name, unless it ended.
+        session->lane.name = state.view.name;
+        session->lane.quota = state.view.quota;
         session->recordFiles = state.recordFiles;
         session->setLost = state.setLost;
-        // What it shows from now on: its name panel, unless it ended.
-        session->panel = state.view.panel == Panel::Ended ? Panel::Ended : Panel::Name;
+        session->ended = state.view.panel == Panel::Ended;
         lanes_[id] = std::move(session);
     }
 }
@@ -118,16 +126,16 @@ LaneView ClassLanes::viewOf(const Session& session) const
 {
     LaneView view;
     view.seq = session.seq;
-    view.panel = session.panel;
-    view.name = session.name;
-    view.quota = session.quota;
-    if (session.panel == Panel::Problem && !session.lane.problems.empty()) {
+    view.panel = session.ended ? Panel::Ended : panelOf(session.lane.panel);
+    view.name = session.lane.name;
+    view.quota = session.lane.quota;
+    if (view.panel == Panel::Problem && !session.lane.problems.empty()) {
         view.header = problemHeader(session.lane);
         view.prompt = std::string(kProblemPrompt);
         view.problem = std::string(session.lane.problems.back().expression());
     }
-    if (session.panel == Panel::Finished)
-        view.resultCount = setEnd(session.lane).count;
+    if (view.panel == Panel::Finished)
+        view.resultCount = setEnd(session.lane, setup_.programFolder).count;
     if (session.setLost)
         view.message = LaneMessage{std::string(kSetNotHeldMessage), false};
     return view;
@@ -143,7 +151,7 @@ bool ClassLanes::nameInUse(const std::string& name, const Session& asking) const
     const auto now = std::chrono::steady_clock::now();
     return std::any_of(lanes_.begin(), lanes_.end(), [&](const auto& entry) {
         const Session& other = *entry.second;
-        return &other != &asking && other.name == name && other.panel != Panel::Name && other.panel != Panel::Ended &&
+        return &other != &asking && other.lane.name == name && other.lane.panel != LanePanel::Name && !other.ended &&
                now - other.lastEvent < limits_.nameHeldFor;
     });
 }
@@ -217,9 +225,13 @@ void ClassLanes::event(const EventRequest& request, Reply reply)
     const bool wasLost = s.setLost;
     s.setLost = false;
     std::optional<LaneMessage> message;
+    // An event the lane's panel does not offer is used up and changes nothing; so is any event
+    // after 終わる.
+    const LanePanel panel = s.ended ? LanePanel::Name : s.lane.panel;
+    const bool setNotHeld = wasLost && panel == LanePanel::Name;
     switch (request.kind) {
     case EventKind::Start:
-        if (s.panel != Panel::Name)
+        if (s.ended || panel != LanePanel::Name)
             break;
         if (nameInUse(request.name, s)) {
             message = LaneMessage{std::string(kNameInUseMessage), false};
@@ -227,43 +239,32 @@ void ClassLanes::event(const EventRequest& request, Reply reply)
         }
         step->start =
             pressStart(s.lane, request.name, request.quota, setup_.folders, setup_.programFolder, step->clock);
-        s.name = request.name;
         break;
     case EventKind::Level:
-        if (wasLost && s.panel == Panel::Name) {
-            message = LaneMessage{std::string(kSetNotHeldMessage), false};
-            break;
-        }
-        if (s.panel == Panel::Levels)
-            step->level = chooseLevel(s.lane, request.level, setup_.programFolder, step->clock);
-        break;
     case EventKind::Check:
-        if (wasLost && s.panel == Panel::Name) {
-            message = LaneMessage{std::string(kSetNotHeldMessage), false};
-            break;
-        }
-        if (s.panel == Panel::Problem)
-            step->check = pressCheck(s.lane, request.typed, setup_.programFolder, step->clock);
-        break;
     case EventKind::Menu:
-        if (wasLost && s.panel == Panel::Name) {
+        if (s.ended)
+            break;
+        if (setNotHeld) {
             message = LaneMessage{std::string(kSetNotHeldMessage), false};
             break;
         }
-        if (s.panel == Panel::Problem)
+        if (request.kind == EventKind::Level && panel == LanePanel::Levels)
+            step->level = chooseLevel(s.lane, request.level, setup_.programFolder, step->clock);
+        else if (request.kind == EventKind::Check && panel == LanePanel::Problem)
+            step->check = pressCheck(s.lane, request.typed, setup_.programFolder, step->clock);
+        else if (request.kind == EventKind::Menu && panel == LanePanel::Problem)
             step->menu = returnToMenu(s.lane, setup_.programFolder);
         break;
     case EventKind::ClosePanel:
-        if (s.panel == Panel::Finished)
-            closeFinishedPanel(s.lane);
-        if (s.panel == Panel::Finished || s.panel == Panel::Perfect)
-            s.panel = Panel::Levels;
+        if (!s.ended && (panel == LanePanel::Perfect || panel == LanePanel::Finished))
+            closeResultPanel(s.lane);
         break;
     case EventKind::BackToName:
-        if (s.panel != Panel::Ended)
-            s.panel = Panel::Name;
+        if (!s.ended)
+            backToNamePanel(s.lane);
         break;
-    case EventKind::Quit: s.panel = Panel::Ended; break;
+    case EventKind::Quit: s.ended = true; break;
     }
 
     if (step->start || step->level || step->check || step->menu) {
@@ -315,7 +316,7 @@ void ClassLanes::runWrite(const std::shared_ptr<Session>& session, std::shared_p
     const LaneWrite& write = step->write();
     const auto recordFile = locateRecordFile(write.files.record, write.programFolder);
     if (recordFile)
-        if (const auto error = journal_->pending(s.id, step->seq, *recordFile, step->start ? s.name : std::string(),
+        if (const auto error = journal_->pending(s.id, step->seq, *recordFile, step->start ? step->start->name : std::string(),
                                                  step->start ? step->start->quota : 0))
             qCWarning(lcServer).noquote()
                 << "cannot keep an event in" << QString::fromStdString(setup_.journalFile.string()) << ":"
@@ -323,50 +324,39 @@ void ClassLanes::runWrite(const std::shared_ptr<Session>& session, std::shared_p
     if (afterPendingEntry)
         afterPendingEntry();
 
-    const auto writeNow = [this](const LaneWrite& lineWrite, LaneEvent event, Clock& clock) {
-        if (event == LaneEvent::Start && sources_.emptyMountPoint)
-            for (const std::string& file : {lineWrite.files.record, lineWrite.files.copy}) {
-                const auto path = file.empty() ? std::nullopt : locateRecordFile(file, lineWrite.programFolder);
-                if (path && sources_.emptyMountPoint(path->parent_path()))
-                    return WriteOutcome{false,
-                                        {RecordFault{RecordFault::Step::Unmounted, *path,
-                                                     std::make_error_code(std::errc::no_such_device)}},
-                                        lineWrite.files.media};
-            }
-        return writeLaneEvent(lineWrite, clock);
+    const auto writeNow = [this](const LaneWrite& lineWrite, Clock& clock) {
+        return sources_.emptyMountPoint ? writeLaneEvent(lineWrite, clock, sources_.emptyMountPoint)
+                                        : writeLaneEvent(lineWrite, clock);
     };
+    // The server names the folder or file that failed, as an installed drill does: it has no
+    // record disk to ask for.
     const auto failed = [](LaneEvent event, int attempts, const RecordFaults& faults) -> std::optional<LaneMessage> {
         std::string name(eventName(event));
         if (attempts > 1)
             name += " (" + std::to_string(attempts) + " attempts)";
         logRecordFaults(name, faults);
-        const auto text = failureMessage(event, faults, true);
-        if (!text)
+        const RecordFailure failure = recordFailure(event, faults, true);
+        if (!failure.message)
             return std::nullopt;
-        const RecordFault* stop = firstStop(faults);
-        if (stop && stop->step == RecordFault::Step::Moved)
-            return LaneMessage{*text + "\r\r" + std::string(kBackToNameQuestion), true};
-        return LaneMessage{*text, false};
+        return LaneMessage{*failure.message, failure.offersWayBack};
     };
 
     std::optional<LaneMessage> message;
     std::string mark;
     bool clearAnswer = false;
-    bool menuAfter = false;
+    std::optional<LaneWrite> setEndMenuReturn;
     {
         const LaneEvent event = step->start   ? LaneEvent::Start
                                 : step->level ? LaneEvent::LevelStart
                                 : step->check ? LaneEvent::Check
                                               : LaneEvent::MenuReturn;
-        const WriteOutcome outcome = writeNow(write, event, step->clock);
+        const WriteOutcome outcome = writeNow(write, step->clock);
         if (afterWrite)
             afterWrite();
         std::lock_guard lock(mutex_);
         if (step->start) {
             if (startWritten(s.lane, *step->start, outcome)) {
                 logRecordFaults(eventName(event), outcome.faults);
-                s.quota = step->start->quota;
-                s.panel = Panel::Levels;
                 if (const std::string name = recordFileNameOf(step->start->write);
                     !name.empty() && std::find(s.recordFiles.begin(), s.recordFiles.end(), name) == s.recordFiles.end())
                     s.recordFiles.push_back(name);
@@ -374,14 +364,12 @@ void ClassLanes::runWrite(const std::shared_ptr<Session>& session, std::shared_p
                 message = failed(event, write.attempts, outcome.faults);
             }
         } else if (step->level) {
-            if (levelWritten(s.lane, *step->level, outcome, step->clock, s.random)) {
+            if (levelWritten(s.lane, *step->level, outcome, step->clock, s.random))
                 logRecordFaults(eventName(event), outcome.faults);
-                s.panel = Panel::Problem;
-            } else {
+            else
                 message = failed(event, write.attempts, outcome.faults);
-            }
         } else if (step->check) {
-            const CheckResult result = answerWritten(s.lane, *step->check, outcome);
+            CheckResult result = answerWritten(s.lane, *step->check, outcome);
             using Outcome = CheckResult::Outcome;
             switch (result.outcome) {
             case Outcome::NotWritten: message = failed(event, write.attempts, outcome.faults); break;
@@ -391,38 +379,29 @@ void ClassLanes::runWrite(const std::shared_ptr<Session>& session, std::shared_p
                 mark = std::string(result.mark);
                 clearAnswer = result.outcome == Outcome::Wrong;
                 step->clock.passMarkPause();
-                if (result.then == CheckResult::Then::NextProblem) {
+                if (result.then == CheckResult::Then::NextProblem)
                     nextProblem(s.lane, step->clock, s.random);
-                } else if (result.then == CheckResult::Then::EndOfSet) {
-                    s.panel = setEnd(s.lane).perfect ? Panel::Perfect : Panel::Finished;
-                    menuAfter = true;
-                }
+                if (result.setEnd)
+                    setEndMenuReturn = std::move(result.setEnd->menuReturn);
                 break;
             }
             if (result.outcome != Outcome::NotWritten)
                 logRecordFaults(eventName(event), outcome.faults);
         } else {
-            if (menuWritten(s.lane, outcome)) {
+            if (menuWritten(s.lane, outcome))
                 logRecordFaults(eventName(event), outcome.faults);
-                s.panel = Panel::Levels;
-            } else {
+            else
                 message = failed(event, write.attempts, outcome.faults);
-            }
         }
     }
-    // The set's end goes back to the level menu, writing the menu line, asked for nothing.
-    if (menuAfter) {
-        LaneWrite menuLine;
-        {
-            std::lock_guard lock(mutex_);
-            menuLine = returnToMenu(s.lane, setup_.programFolder);
-        }
-        const WriteOutcome outcome = writeNow(menuLine, LaneEvent::MenuReturn, step->clock);
+    // The set's end writes its menu return next, asked for nothing.
+    if (setEndMenuReturn) {
+        const WriteOutcome outcome = writeNow(*setEndMenuReturn, step->clock);
         std::lock_guard lock(mutex_);
         if (menuWritten(s.lane, outcome))
             logRecordFaults(eventName(LaneEvent::MenuReturn), outcome.faults);
         else
-            message = failed(LaneEvent::MenuReturn, menuLine.attempts, outcome.faults);
+            message = failed(LaneEvent::MenuReturn, setEndMenuReturn->attempts, outcome.faults);
     }
 
     JournaledLane state;
