@@ -316,8 +316,9 @@ void ClassLanes::runWrite(const std::shared_ptr<Session>& session, std::shared_p
     const LaneWrite& write = step->write();
     const auto recordFile = locateRecordFile(write.files.record, write.programFolder);
     if (recordFile)
-        if (const auto error = journal_->pending(s.id, step->seq, *recordFile, step->start ? step->start->name : std::string(),
-                                                 step->start ? step->start->quota : 0))
+        if (const auto error =
+                journal_->pending(s.id, step->seq, *recordFile, step->start ? step->start->name : std::string(),
+                                  step->start ? step->start->quota : 0))
             qCWarning(lcServer).noquote()
                 << "cannot keep an event in" << QString::fromStdString(setup_.journalFile.string()) << ":"
                 << QString::fromStdString(error.message());
