@@ -166,6 +166,8 @@ int main(int argc, char* argv[])
     HttpOptions options;
     options.host = line.host.toStdString();
     options.port = line.port;
+    options.idleTimeout = hook.idleTimeout.value_or(options.idleTimeout);
+    options.requestTimeout = hook.requestTimeout.value_or(options.requestTimeout);
     if (line.certificate) {
         options.certificate = line.certificate->toStdString();
         options.key = line.key->toStdString();

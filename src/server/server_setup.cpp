@@ -134,6 +134,19 @@ TestHook testHookFromEnvironment()
         hook.seed = std::uint32_t(std::strtoul(seed, nullptr, 10));
     if (const char* stop = std::getenv("MIRUTEKA_SERVER_TEST_STOP_AFTER_WRITE"))
         hook.stopAfterWrite = std::string_view(stop) == "1";
+    // Whole seconds from 1 to an hour; anything else leaves the default.
+    const auto seconds = [](const char* name) -> std::optional<std::chrono::seconds> {
+        const char* text = std::getenv(name);
+        if (!text)
+            return std::nullopt;
+        char* end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (end == text || *end || value < 1 || value > 3600)
+            return std::nullopt;
+        return std::chrono::seconds(value);
+    };
+    hook.idleTimeout = seconds("MIRUTEKA_SERVER_TEST_IDLE_SECONDS");
+    hook.requestTimeout = seconds("MIRUTEKA_SERVER_TEST_REQUEST_SECONDS");
     return hook;
 }
 

@@ -8,6 +8,7 @@
 #include "lane/lane.h"
 #include "server/class_lanes.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -48,10 +49,16 @@ std::string timeZoneText();
 //   MIRUTEKA_SERVER_TEST_SEED=N                        every lane's chance is seeded with N
 //   MIRUTEKA_SERVER_TEST_STOP_AFTER_WRITE=1            the server stops itself (SIGSTOP) after an
 //                                                      event's line is written, before its answer
+//   MIRUTEKA_SERVER_TEST_IDLE_SECONDS=N                a connection with no request is closed
+//                                                      after N seconds (30 otherwise)
+//   MIRUTEKA_SERVER_TEST_REQUEST_SECONDS=N             a request must arrive whole within N
+//                                                      seconds (10 otherwise)
 struct TestHook {
     std::optional<Instant> clock;
     std::optional<std::uint32_t> seed;
     bool stopAfterWrite = false;
+    std::optional<std::chrono::seconds> idleTimeout;
+    std::optional<std::chrono::seconds> requestTimeout;
 };
 TestHook testHookFromEnvironment();
 std::optional<Instant> parseInstant(std::string_view text);

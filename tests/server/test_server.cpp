@@ -300,7 +300,8 @@ TEST_F(ServerTest, RepeatsOrderTakeoverFloodAndNamesInUse)
 
 TEST_F(ServerTest, AConnectionHeldOpenIsClosed)
 {
-    ServerProcess server(root);
+    ServerProcess server(root,
+                         {{"MIRUTEKA_SERVER_TEST_IDLE_SECONDS", "1"}, {"MIRUTEKA_SERVER_TEST_REQUEST_SECONDS", "1"}});
     const int fd = connectTo(server.port);
     ASSERT_GE(fd, 0);
     (void)!write(fd, "GET / HTTP/1.1\r\n", 16); // never finished
@@ -311,7 +312,10 @@ TEST_F(ServerTest, AConnectionHeldOpenIsClosed)
     while (read(fd, buffer, sizeof buffer) > 0) {
     }
     close(fd);
-    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(45));
+    // Closed by the server's timer, not by the test's own (60 s), nor at once.
+    const auto held = std::chrono::steady_clock::now() - begun;
+    EXPECT_GE(held, std::chrono::milliseconds(500));
+    EXPECT_LT(held, std::chrono::seconds(5));
 }
 
 // Killed after the line was written and before its answer: the resend to the next server is
