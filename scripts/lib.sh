@@ -14,6 +14,10 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev libboost1.81-dev libboos
 # The report's exports looked at by the tests: the page printed by a browser (chromium) and its
 # PDF's pages (poppler-utils), the workbook's cells (unzip).
 report_test_packages=(chromium poppler-utils unzip)
+# The server behind the README's nginx block: nginx as a process of the test's, its certificate
+# made with openssl, the requests sent with curl. Installing nginx also sets up the machine's nginx
+# service (Debian starts it where systemd runs); the test never uses or changes it.
+server_test_packages=(nginx openssl curl)
 # The licence check of every file (REUSE), run by scripts/test.
 lint_packages=(reuse)
 # The tests of the beep play through a PulseAudio server of their own and record it with parec.
