@@ -8,12 +8,16 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Debian packages the drill and the report need to build, test, show their Japanese text and
 # beep (libcanberra: the beep; libxlsxwriter: the report's workbook; help2man: the manual pages,
 # made from --help; libxcb: whether the X server DISPLAY names answers).
-packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
+packages=(cmake g++ ninja-build pkg-config qt6-base-dev libboost1.81-dev libboost-json1.81-dev libssl-dev qt6-qpa-plugins qt6-translations-l10n
           fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev clang-format
           libcanberra-dev sound-theme-freedesktop libxlsxwriter-dev help2man libxcb1-dev)
 # The report's exports looked at by the tests: the page printed by a browser (chromium) and its
 # PDF's pages (poppler-utils), the workbook's cells (unzip).
 report_test_packages=(chromium poppler-utils unzip)
+# The server behind the README's nginx block: nginx as a process of the test's, its certificate
+# made with openssl, the requests sent with curl. Installing nginx also sets up the machine's nginx
+# service (Debian starts it where systemd runs); the test never uses or changes it.
+server_test_packages=(nginx openssl curl)
 # The licence check of every file (REUSE), run by scripts/test.
 lint_packages=(reuse)
 # The tests of the beep play through a PulseAudio server of their own and record it with parec.

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/installed_places.h"
 
-#include "platform/platform.h"
 #include "platform/platform_log.h"
 
 #include <QDir>
@@ -115,5 +114,3 @@ std::optional<InstalledPlaces> installedPlacesOf(const std::filesystem::path& pr
     return std::nullopt;
 #endif
 }
-
-std::optional<InstalledPlaces> QtPlatform::installedPlaces() { return installedPlacesOf(programFolder()); }

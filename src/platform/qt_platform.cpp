@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/installed_places.h"
 #include "platform/mount_table.h"
 #include "platform/platform.h"
 #include "platform/system_sound.h"
@@ -87,3 +88,5 @@ void QtPlatform::sleepTillNextSecond()
     const int intoSecond = QTime::currentTime().msec();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000 - intoSecond + 1));
 }
+
+std::optional<InstalledPlaces> QtPlatform::installedPlaces() { return installedPlacesOf(programFolder()); }
