@@ -15,10 +15,14 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <ifaddrs.h>
 #include <iterator>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -90,10 +94,28 @@ std::optional<std::vector<ClassChoice>> chooseClasses(const ServerCommandLine& l
     return std::vector<ClassChoice>{{"クラス", folders}};
 }
 
+// The address that pupils' tablets reach this computer at: listening on every address, the first
+// IPv4 address of a network interface that is up and not the loopback (a classroom's tablets seldom
+// resolve a computer's name), else the computer's name.
 std::string hostForLinks(const QString& host)
 {
     if (host != QLatin1String("0.0.0.0") && host != QLatin1String("::"))
         return host.contains(QLatin1Char(':')) ? "[" + host.toStdString() + "]" : host.toStdString();
+    std::string address;
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) == 0) {
+        for (const ifaddrs* i = interfaces; i && address.empty(); i = i->ifa_next) {
+            if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP) ||
+                (i->ifa_flags & IFF_LOOPBACK))
+                continue;
+            char text[INET_ADDRSTRLEN] = {};
+            if (inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text))
+                address = text;
+        }
+        freeifaddrs(interfaces);
+    }
+    if (!address.empty())
+        return address;
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0 || !*name)
         return "localhost";
