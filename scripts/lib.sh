@@ -12,8 +12,9 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-tran
           fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev clang-format
           libcanberra-dev sound-theme-freedesktop libxlsxwriter-dev help2man)
 # The report's exports looked at by the tests: the page printed by a browser (chromium) and its
-# PDF's pages (poppler-utils), the workbook's cells (unzip).
-report_test_packages=(chromium poppler-utils unzip)
+# PDF's pages (poppler-utils), the workbook's cells (unzip); the pupil's page played in Chromium
+# through its driver (chromium-driver, python3-selenium).
+report_test_packages=(chromium poppler-utils unzip chromium-driver python3-selenium)
 # The licence check of every file (REUSE), run by scripts/test.
 lint_packages=(reuse)
 # The tests of the beep play through a PulseAudio server of their own and record it with parec.

@@ -85,6 +85,7 @@ class PageTest(unittest.TestCase):
         return header
 
     def answer(self, lane, right=True):
+        wait_for(self.driver, lambda d: self.problem(lane), f"a problem in lane {lane}")
         expected = right_answer(self.problem(lane))
         self.type_and_check(lane, expected if right else expected + "1")
 
@@ -113,10 +114,10 @@ class ThreeLanes(PageTest):
         box = by_id(self.driver, "nameBox_1")
         for attribute, value in (("autocomplete", "off"), ("autocorrect", "off"), ("autocapitalize", "off"),
                                  ("spellcheck", "false")):
-            self.assertEqual(box.get_attribute(attribute), value, attribute)
+            self.assertEqual(box.get_dom_attribute(attribute), value, attribute)
         answer = by_id(self.driver, "answerBox_1")
         self.assertEqual(answer.get_attribute("inputmode"), "none")
-        self.assertIsNotNone(answer.get_attribute("readonly"))
+        self.assertIsNotNone(answer.get_dom_attribute("readonly"))
         key = by_id(self.driver, "digitKey3_0")
         self.assertEqual(key.value_of_css_property("touch-action"), "manipulation")
         self.assertEqual(key.value_of_css_property("user-select"), "none")
@@ -242,8 +243,9 @@ class ThreeLanes(PageTest):
         self.assertTrue(options[0].startswith("あき_"))
         self.driver.find_element(By.CSS_SELECTOR, "#recordList option").click()
         lines = self.server.record_lines(options[0])
+        # Each line ended, the last one too (a text box holds its line ends as LF).
         wait_for(self.driver, lambda d: by_id(d, "recordText").get_attribute("value") ==
-                 "".join(line + "\r\n" for line in lines), "the file's lines")
+                 "".join(line + "\n" for line in lines), "the file's lines")
         self.shot("records")
         self.click("recordsBack")
         self.assertFalse(self.driver.find_elements(By.ID, "recordsViewer"))

@@ -108,7 +108,8 @@ void TestDrillLayout::everyControlAsTheWindowBuildsIt()
             ++checked;
         }
     }
-    QCOMPARE(checked, 3 + 3 * (8 + 6 + 10 + 10 + 2 + 3) + 3);
+    // Six controls of the window, thirty of each lane and its ten digit keys.
+    QCOMPARE(checked, 6 + 3 * 30 + 3 * 10);
 }
 
 void TestDrillLayout::stackingAsTheWindowStacksIt()
