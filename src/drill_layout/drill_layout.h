@@ -47,8 +47,8 @@ inline constexpr Rgb kMarkRed{255, 0, 0};        // the mark after a check
 
 // The fonts of the main window, by role.
 enum class FontRole { Window, Surface, Title, ViewRecords, Large, Medium, MediumGothic, Small };
-inline constexpr std::array kFontRoles{FontRole::Window, FontRole::Surface,     FontRole::Title,
-                                       FontRole::ViewRecords, FontRole::Large, FontRole::Medium,
+inline constexpr std::array kFontRoles{FontRole::Window,       FontRole::Surface, FontRole::Title,
+                                       FontRole::ViewRecords,  FontRole::Large,   FontRole::Medium,
                                        FontRole::MediumGothic, FontRole::Small};
 
 // A font by its Windows Japanese name, in pixels of a 96-dpi screen, so that text widths match
@@ -118,9 +118,9 @@ std::span<const Stacked> stackingOrder();
 namespace Problem {
 inline constexpr int kBandHeight = 220;
 constexpr int bandTop(int lane) { return lane * kBandHeight; } // lanes 0 to 2, top to bottom
-inline constexpr Point kPanelTopLeft{20, 60};     // the white rounded panel: (20, 60) to (770, 260),
-inline constexpr Point kPanelBottomRight{769, 259}; // far edges excluded
-inline constexpr int kPanelCorner = 30;           // width and height of the corner ellipse
+inline constexpr Point kPanelTopLeft{20, 60};                  // the white rounded panel: (20, 60) to (770, 260),
+inline constexpr Point kPanelBottomRight{769, 259};            // far edges excluded
+inline constexpr int kPanelCorner = 30;                        // width and height of the corner ellipse
 inline constexpr Point kHeader{30, 75};
 inline constexpr Point kPrompt{80, 120};
 inline constexpr Point kExpression{150, 160};

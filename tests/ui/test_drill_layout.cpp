@@ -22,7 +22,8 @@ namespace {
 QJsonObject layoutObject()
 {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(DrillLayout::drillLayoutJson()), &error);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(DrillLayout::drillLayoutJson()), &error);
     if (error.error != QJsonParseError::NoError)
         qFatal("the layout's JSON does not parse: %s at %d", qPrintable(error.errorString()), error.offset);
     return document.object();
@@ -90,7 +91,8 @@ void TestDrillLayout::everyControlAsTheWindowBuildsIt()
                 }
                 continue;
             }
-            const QString objectName = count == 1 ? name + QStringLiteral("_0") : name + QStringLiteral("_%1").arg(lane);
+            const QString objectName =
+                count == 1 ? name + QStringLiteral("_0") : name + QStringLiteral("_%1").arg(lane);
             auto* widget = window.findChild<QWidget*>(objectName);
             QVERIFY2(widget, qPrintable(objectName));
             QCOMPARE(widget->geometry(), placed);
