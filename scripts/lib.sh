@@ -8,7 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # Debian packages the drill and the report need to build, test, show their Japanese text and
 # beep (libcanberra: the beep; libxlsxwriter: the report's workbook; help2man: the manual pages,
 # made from --help).
-packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
+packages=(cmake g++ ninja-build pkg-config qt6-base-dev libboost1.81-dev libboost-json1.81-dev libssl-dev qt6-qpa-plugins qt6-translations-l10n
           fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev clang-format
           libcanberra-dev sound-theme-freedesktop libxlsxwriter-dev help2man)
 # The report's exports looked at by the tests: the page printed by a browser (chromium) and its

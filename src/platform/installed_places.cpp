@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/installed_places.h"
 
-#include "platform/platform.h"
-
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -53,14 +51,6 @@ QString unreadableSettingsMessage(const std::vector<UnreadableSettings>& unreada
     return message;
 }
 
-bool settingsAllowStart(Platform& platform, bool installed, const std::vector<UnreadableSettings>& unreadable)
-{
-    if (!installed || unreadable.empty())
-        return true;
-    logUnreadableSettings(unreadable);
-    platform.showMessage(unreadableSettingsMessage(unreadable));
-    return std::none_of(unreadable.begin(), unreadable.end(), [](const UnreadableSettings& u) { return u.folders; });
-}
 
 #ifdef _WIN32
 namespace {
@@ -150,4 +140,3 @@ std::optional<InstalledPlaces> installedPlacesOf(const std::filesystem::path& pr
 #endif
 }
 
-std::optional<InstalledPlaces> QtPlatform::installedPlaces() { return installedPlacesOf(programFolder()); }

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/installed_places.h"
 #include "platform/mount_table.h"
 #include "platform/platform.h"
 #include "platform/system_sound.h"
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -86,4 +88,16 @@ void QtPlatform::sleepTillNextSecond()
     // Wake a millisecond after the second turns; the caller looks at the time text again.
     const int intoSecond = QTime::currentTime().msec();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000 - intoSecond + 1));
+}
+
+std::optional<InstalledPlaces> QtPlatform::installedPlaces() { return installedPlacesOf(programFolder()); }
+
+// Here rather than beside the settings places, which the server uses without message boxes.
+bool settingsAllowStart(Platform& platform, bool installed, const std::vector<UnreadableSettings>& unreadable)
+{
+    if (!installed || unreadable.empty())
+        return true;
+    logUnreadableSettings(unreadable);
+    platform.showMessage(unreadableSettingsMessage(unreadable));
+    return std::none_of(unreadable.begin(), unreadable.end(), [](const UnreadableSettings& u) { return u.folders; });
 }
