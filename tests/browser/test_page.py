@@ -16,7 +16,7 @@ from selenium.webdriver.common.by import By
 
 from page_support import Server, browser, by_id, shown, wait_for
 
-SERVER = [sys.argv[1]] if len(sys.argv) > 1 else []
+SERVER = [os.path.abspath(sys.argv[1])] if len(sys.argv) > 1 else []
 SHOTS = sys.argv[2] if len(sys.argv) > 2 else None
 MENU_QUESTION = "メニューへもどります。"
 QUIT_QUESTION = "「ミルテカ」を終わります。\nみなさん　おわりましたか？"
