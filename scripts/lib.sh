@@ -15,6 +15,8 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev libboost1.81-dev libboos
 # PDF's pages (poppler-utils), the workbook's cells (unzip); the pupil's page played in Chromium
 # through its driver (chromium-driver, python3-selenium).
 report_test_packages=(chromium poppler-utils unzip chromium-driver python3-selenium)
+# The page's fonts, cut down at build time to the characters it draws, as WOFF2.
+packages+=(python3-fonttools python3-brotli)
 # The licence check of every file (REUSE), run by scripts/test.
 lint_packages=(reuse)
 # The tests of the beep play through a PulseAudio server of their own and record it with parec.

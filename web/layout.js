@@ -56,6 +56,8 @@ function makeElement(row, lane, staticBase, layout) {
         picture.className = "picture";
         picture.alt = "";
         picture.draggable = false;
+        // Fetched once drawn: the result panels' pictures, hidden until a set ends, stay unloaded.
+        picture.loading = "lazy";
         picture.src = `${staticBase}/art/${row.picture}`;
         element.append(picture);
       }

@@ -7,6 +7,7 @@ Usage: test_page.py SERVER_PROGRAM [SCREENSHOT_FOLDER]
 """
 
 import os
+import re
 import sys
 import time
 import unittest
@@ -41,6 +42,7 @@ class PageTest(unittest.TestCase):
     width, height = 1366, 768
 
     def setUp(self):
+        self.answers = {}
         self.server = Server(SERVER)
         self.addCleanup(self.server.stop)
         self.driver = browser(self.width, self.height)
@@ -86,8 +88,25 @@ class PageTest(unittest.TestCase):
 
     def answer(self, lane, right=True):
         wait_for(self.driver, lambda d: self.problem(lane), f"a problem in lane {lane}")
-        expected = right_answer(self.problem(lane))
-        self.type_and_check(lane, expected if right else expected + "1")
+        problem = self.problem(lane)
+        expected = right_answer(problem)
+        typed = expected if right else expected + "1"
+        self.type_and_check(lane, typed)
+        self.answers.setdefault(lane, []).append((problem, typed, "○" if right else "×"))
+
+    def assert_record(self, name, level, answers):
+        """The record file of a pupil, line by line: the header, the level's start, each answer as
+        the page showed and took it, and the return to the menu that ends the set."""
+        [record] = [f for f in self.server.record_files() if f.startswith(name + "_")]
+        self.assertRegex(record, r"_\d{4}_\d{4}\.REC$")
+        lines = self.server.record_lines(record)
+        time_text = r"\d\d:\d\d:\d\d"
+        expected = [re.escape(f"ミルテカ '{name}'"), f"レベル{level:02},'スタート','{time_text}'"]
+        expected += [re.escape(f"'{problem}','{typed}',{mark},") + r"\d+,\d+'" for problem, typed, mark in answers]
+        expected.append(f"レベル01,'メニューへもどる','{time_text}'")
+        self.assertEqual(len(lines), len(expected), lines)
+        for line, pattern in zip(lines, expected):
+            self.assertRegex(line, f"^{pattern}$")
 
     def wait_panel(self, lane, name):
         wait_for(self.driver, lambda d: shown(d, f"{name}_{lane}"), f"{name} of lane {lane}")
@@ -174,13 +193,10 @@ class ThreeLanes(PageTest):
         self.click("perfectMenuButton_2")
         self.wait_panel(2, "levelMenu")
         self.assertFalse(shown(self.driver, "perfectPanel_2"))
-        # The records read back: one file a pupil, every check a line.
-        files = self.server.record_files()
-        self.assertEqual(len(files), 3, files)
-        for name, checks in (("たろう", 6), ("HANAKO", 11), ("じろう", 10)):
-            record = next(f for f in files if f.startswith(name + "_"))
-            lines = self.server.record_lines(record)
-            self.assertEqual(sum(1 for line in lines if "○" in line or "×" in line), checks, lines)
+        # The records read back, code page 932 with CR LF: one file a pupil, every check a line.
+        self.assertEqual(len(self.server.record_files()), 3, self.server.record_files())
+        for lane, name in enumerate(("たろう", "HANAKO", "じろう")):
+            self.assert_record(name, 1, self.answers[lane])
 
     def test_menu_question_and_reload_mid_set(self):
         self.start(1, "さくら", 5)
