@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The pupil's page played in headless Chromium against the server over a real socket.
 
-Usage: test_page.py SERVER_PROGRAM [SCREENSHOT_FOLDER]
+Usage: test_page.py SERVER_PROGRAM [SCREENSHOT_FOLDER [TEST...]]
 """
 
 import os
@@ -313,4 +313,4 @@ class OneLane(PageTest):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
