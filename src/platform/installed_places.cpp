@@ -51,7 +51,6 @@ QString unreadableSettingsMessage(const std::vector<UnreadableSettings>& unreada
     return message;
 }
 
-
 #ifdef _WIN32
 namespace {
 
@@ -139,4 +138,3 @@ std::optional<InstalledPlaces> installedPlacesOf(const std::filesystem::path& pr
     return std::nullopt;
 #endif
 }
-

@@ -8,9 +8,8 @@
 #include "records/utf8_path.h"
 #include "server/server_log.h"
 
-#include <boost/json.hpp>
-
 #include <algorithm>
+#include <boost/json.hpp>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -226,7 +225,8 @@ void ClassLanes::event(const EventRequest& request, Reply reply)
             message = LaneMessage{std::string(kNameInUseMessage), false};
             break;
         }
-        step->start = pressStart(s.lane, request.name, request.quota, setup_.folders, setup_.programFolder, step->clock);
+        step->start =
+            pressStart(s.lane, request.name, request.quota, setup_.folders, setup_.programFolder, step->clock);
         s.name = request.name;
         break;
     case EventKind::Level:
@@ -288,8 +288,9 @@ void ClassLanes::event(const EventRequest& request, Reply reply)
             state.view = view;
             return state;
         }()))
-        qCWarning(lcServer).noquote() << "cannot keep an answer in" << QString::fromStdString(setup_.journalFile.string())
-                                      << ":" << QString::fromStdString(error.message());
+        qCWarning(lcServer).noquote() << "cannot keep an answer in"
+                                      << QString::fromStdString(setup_.journalFile.string()) << ":"
+                                      << QString::fromStdString(error.message());
     lock.lock();
     finish(s, request.seq, std::move(view), replies);
     lock.unlock();
@@ -316,9 +317,9 @@ void ClassLanes::runWrite(const std::shared_ptr<Session>& session, std::shared_p
     if (recordFile)
         if (const auto error = journal_->pending(s.id, step->seq, *recordFile, step->start ? s.name : std::string(),
                                                  step->start ? step->start->quota : 0))
-            qCWarning(lcServer).noquote() << "cannot keep an event in"
-                                          << QString::fromStdString(setup_.journalFile.string()) << ":"
-                                          << QString::fromStdString(error.message());
+            qCWarning(lcServer).noquote()
+                << "cannot keep an event in" << QString::fromStdString(setup_.journalFile.string()) << ":"
+                << QString::fromStdString(error.message());
     if (afterPendingEntry)
         afterPendingEntry();
 
@@ -437,8 +438,9 @@ void ClassLanes::runWrite(const std::shared_ptr<Session>& session, std::shared_p
         state.view = view;
     }
     if (const auto error = journal_->answered(s.id, state))
-        qCWarning(lcServer).noquote() << "cannot keep an answer in" << QString::fromStdString(setup_.journalFile.string())
-                                      << ":" << QString::fromStdString(error.message());
+        qCWarning(lcServer).noquote() << "cannot keep an answer in"
+                                      << QString::fromStdString(setup_.journalFile.string()) << ":"
+                                      << QString::fromStdString(error.message());
     std::vector<Reply> replies;
     Answer answer;
     {

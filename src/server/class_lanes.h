@@ -73,7 +73,7 @@ struct LaneLimits {
 // Where the lanes' moments and chance come from: the system's, or a test's.
 struct LaneSources {
     std::function<Instant()> now;
-    std::function<std::uint32_t()> seed;                              // a new lane's chance
+    std::function<std::uint32_t()> seed;                               // a new lane's chance
     std::function<bool(const std::filesystem::path&)> emptyMountPoint; // a folder where a share is not mounted
 };
 

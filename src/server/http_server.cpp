@@ -4,13 +4,12 @@
 
 #include "server/server_log.h"
 
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
-
-#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -91,10 +90,9 @@ private:
         // Idle until the request begins, then the whole request within its own limit: one limit
         // for both keeps it simple, the longer of the two.
         tcpStream().expires_after(std::max(server_.options.idleTimeout, server_.options.requestTimeout));
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = this->shared_from_this()](beast::error_code error, std::size_t) {
-                             self->onRead(error);
-                         });
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = this->shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
     }
 
     void onRead(beast::error_code error)
@@ -117,36 +115,37 @@ private:
         const bool head = request.method() == http::verb::head;
         const std::string shownTarget = withoutKeys(asked.target);
         tcpStream().expires_never(); // an event may wait for its line; the write has its own limit
-        server_.site.handle(asked, [self = this->shared_from_this(), version, keepAlive, head,
-                                    shownTarget](SiteResponse answer) {
-            Response response{http::status(answer.status), version};
-            response.set(http::field::content_type, answer.contentType);
-            for (const auto& [name, value] : securityHeaders())
-                response.set(name, value);
-            response.set(http::field::cache_control,
-                         answer.caching == SiteResponse::Caching::Forever ? kForever : kNoStore);
-            response.keep_alive(keepAlive);
-            response.body() = std::move(answer.body);
-            response.prepare_payload();
-            if (head)
-                response.body().clear();
-            if (answer.status >= 500)
-                qCInfo(lcServer).noquote() << answer.status << QString::fromStdString(shownTarget);
-            // Back on the connection's own executor: the answer may come from a writer thread.
-            asio::post(self->tcpStream().get_executor(),
-                       [self, response = std::move(response)]() mutable { self->send(std::move(response)); });
-        });
+        server_.site.handle(
+            asked, [self = this->shared_from_this(), version, keepAlive, head, shownTarget](SiteResponse answer) {
+                Response response{http::status(answer.status), version};
+                response.set(http::field::content_type, answer.contentType);
+                for (const auto& [name, value] : securityHeaders())
+                    response.set(name, value);
+                response.set(http::field::cache_control,
+                             answer.caching == SiteResponse::Caching::Forever ? kForever : kNoStore);
+                response.keep_alive(keepAlive);
+                response.body() = std::move(answer.body);
+                response.prepare_payload();
+                if (head)
+                    response.body().clear();
+                if (answer.status >= 500)
+                    qCInfo(lcServer).noquote() << answer.status << QString::fromStdString(shownTarget);
+                // Back on the connection's own executor: the answer may come from a writer thread.
+                asio::post(self->tcpStream().get_executor(),
+                           [self, response = std::move(response)]() mutable { self->send(std::move(response)); });
+            });
     }
 
     void send(Response response)
     {
         auto held = std::make_shared<Response>(std::move(response));
         tcpStream().expires_after(server_.options.requestTimeout);
-        http::async_write(stream_, *held, [self = this->shared_from_this(), held](beast::error_code error, std::size_t) {
-            if (error || !held->keep_alive())
-                return self->close();
-            self->read();
-        });
+        http::async_write(stream_, *held,
+                          [self = this->shared_from_this(), held](beast::error_code error, std::size_t) {
+                              if (error || !held->keep_alive())
+                                  return self->close();
+                              self->read();
+                          });
     }
 
     void close()

@@ -20,7 +20,7 @@ struct HttpOptions {
     std::optional<std::filesystem::path> certificate; // with key: HTTPS
     std::optional<std::filesystem::path> key;
     std::size_t maxConnections = 2000;
-    std::chrono::seconds idleTimeout{30};   // a connection with no request for this long is closed
+    std::chrono::seconds idleTimeout{30};    // a connection with no request for this long is closed
     std::chrono::seconds requestTimeout{10}; // a request must arrive whole within this
     std::size_t headerLimit = 8 * 1024;
 };

@@ -4,12 +4,10 @@
 
 #include "server/keys.h"
 
-#include <boost/json.hpp>
-
 #include <algorithm>
-#include <fstream>
-
+#include <boost/json.hpp>
 #include <fcntl.h>
+#include <fstream>
 #include <unistd.h>
 
 namespace json = boost::json;
@@ -29,7 +27,7 @@ json::value stateJson(const std::string& lane, const JournaledLane& state)
     json::array files;
     for (const std::string& file : state.recordFiles)
         files.emplace_back(file);
-    return json::object{{"lane", lane},   {"seq", state.seq},          {"tab", state.tab},
+    return json::object{{"lane", lane},   {"seq", state.seq},           {"tab", state.tab},
                         {"files", files}, {"view", toJson(state.view)}, {"setLost", state.setLost}};
 }
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -22,8 +22,8 @@
 // A lane as the journal last knew it.
 struct JournaledLane {
     std::string tab;
-    std::int64_t seq = 0; // its last answered event
-    LaneView view;        // the answer to it
+    std::int64_t seq = 0;                 // its last answered event
+    LaneView view;                        // the answer to it
     std::vector<std::string> recordFiles; // the record files it wrote (their names, in its folder)
     // The server no longer holds the lane's set: an event before the restart was written but
     // never answered, or its set was under way.

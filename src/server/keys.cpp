@@ -3,11 +3,10 @@
 #include "server/keys.h"
 
 #include <array>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
-#include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>

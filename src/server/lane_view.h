@@ -6,7 +6,6 @@
 // the mark, the result panel's count and a message.
 
 #include <boost/json/value.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -20,9 +20,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <thread>
-
 #include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -54,8 +53,8 @@ StaticFiles compiledInFiles()
 }
 
 // The classes the server serves, from the command line, its settings file or the drill's places.
-std::optional<std::vector<ClassChoice>> chooseClasses(const ServerCommandLine& line, const std::filesystem::path& program,
-                                                      std::string& error)
+std::optional<std::vector<ClassChoice>> chooseClasses(const ServerCommandLine& line,
+                                                      const std::filesystem::path& program, std::string& error)
 {
     if (line.settingsFile) {
         std::ifstream stream(line.settingsFile->toStdString(), std::ios::binary);
@@ -72,8 +71,9 @@ std::optional<std::vector<ClassChoice>> chooseClasses(const ServerCommandLine& l
     }
     if (line.recordFolder)
         return std::vector<ClassChoice>{
-            {"クラス", {folderText(line.recordFolder->toStdString()),
-                        line.copyFolder ? folderText(line.copyFolder->toStdString()) : std::string()}}};
+            {"クラス",
+             {folderText(line.recordFolder->toStdString()),
+              line.copyFolder ? folderText(line.copyFolder->toStdString()) : std::string()}}};
     const ChosenSettings settings = loadSettings(program, installedPlacesOf(program));
     logUnreadableSettings(settings.unreadable);
     if (settings.foldersUnknown()) {
@@ -153,8 +153,9 @@ int main(int argc, char* argv[])
     std::vector<SiteClass> siteClasses;
     for (const ClassChoice& c : *classes) {
         std::vector<std::string> problems;
-        auto classLanes = std::make_unique<ClassLanes>(ClassSetup{c.name, c.folders, program, journalFileOf(stateFolder, c.name)},
-                                                       pools, sources, LaneLimits{}, problems);
+        auto classLanes =
+            std::make_unique<ClassLanes>(ClassSetup{c.name, c.folders, program, journalFileOf(stateFolder, c.name)},
+                                         pools, sources, LaneLimits{}, problems);
         for (const std::string& problem : problems)
             qCWarning(lcServer).noquote() << QString::fromStdString(problem);
         if (hook.stopAfterWrite)

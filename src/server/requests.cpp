@@ -2,10 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/requests.h"
 
-#include <boost/json.hpp>
-
 #include <algorithm>
 #include <array>
+#include <boost/json.hpp>
 
 namespace json = boost::json;
 
@@ -103,13 +102,14 @@ std::optional<LanesRequest> lanesOf(const json::object& object)
 
 bool isPageId(std::string_view text)
 {
-    return text.size() == 32 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == 32 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::size_t characterCount(std::string_view utf8)
 {
-    return std::size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) { return ((unsigned char)c & 0xC0) != 0x80; }));
+    return std::size_t(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return ((unsigned char)c & 0xC0) != 0x80; }));
 }
 
 std::optional<EventRequest> decodeEvent(std::string_view body)

@@ -36,7 +36,8 @@ ServerCommandLine parseServerCommandLine(const QStringList& arguments)
     const QCommandLineOption key(QStringLiteral("key"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({listen, settings, recordFolder, copyFolder, stateFolder, newKeys, certificate, key, help, version});
+    parser.addOptions(
+        {listen, settings, recordFolder, copyFolder, stateFolder, newKeys, certificate, key, help, version});
 
     ServerCommandLine line;
     const auto refuse = [&line](const QString& why) {
@@ -61,7 +62,8 @@ ServerCommandLine parseServerCommandLine(const QStringList& arguments)
     if (parser.isSet(certificate) != parser.isSet(key))
         return refuse(QStringLiteral("--cert and --key go together."));
     if (parser.isSet(settings) && (parser.isSet(recordFolder) || parser.isSet(copyFolder)))
-        return refuse(QStringLiteral("--settings names the classes' folders: give no --record-folder or --copy-folder with it."));
+        return refuse(
+            QStringLiteral("--settings names the classes' folders: give no --record-folder or --copy-folder with it."));
     if (parser.isSet(copyFolder) && !parser.isSet(recordFolder))
         return refuse(QStringLiteral("--copy-folder needs --record-folder."));
     const auto value = [&parser](const QCommandLineOption& option) -> std::optional<QString> {
@@ -89,29 +91,28 @@ QString serverUsage()
 QString serverHelp()
 {
     return serverUsage() +
-           QStringLiteral(
-               "Serves the drill to the browsers of pupils' devices and writes their learning\n"
-               "records, as the drill does, into each class's record folder.\n"
-               "\n"
-               "Options:\n"
-               "      --listen HOST:PORT  the address and port to listen on (default 0.0.0.0:8080,\n"
-               "                          every address); port 0 takes any free port\n"
-               "      --settings FILE     the classes, each with its name, record folder and copy\n"
-               "                          folder (a JSON file; see the README)\n"
-               "      --record-folder DIR one class recording into DIR\n"
-               "      --copy-folder DIR   and copying into DIR\n"
-               "      --state-dir DIR     where the keys and journals are kept (default\n"
-               "                          $STATE_DIRECTORY, else ~/.local/share/miruteka-server)\n"
-               "      --new-keys          make new keys: every link given out before stops working\n"
-               "      --cert FILE         serve HTTPS with this certificate chain (PEM)\n"
-               "      --key FILE          and this private key (PEM)\n"
-               "  -h, --help              show this help and exit\n"
-               "  -v, --version           show the version and exit\n"
-               "\n"
-               "Without --settings or --record-folder, one class records into the folders that\n"
-               "RECDRV.DAT names, looked for in the same places as the drill looks.\n"
-               "Records name their files by the local date and time: set the server's time zone\n"
-               "(TZ, or the system's) to the school's.\n");
+           QStringLiteral("Serves the drill to the browsers of pupils' devices and writes their learning\n"
+                          "records, as the drill does, into each class's record folder.\n"
+                          "\n"
+                          "Options:\n"
+                          "      --listen HOST:PORT  the address and port to listen on (default 0.0.0.0:8080,\n"
+                          "                          every address); port 0 takes any free port\n"
+                          "      --settings FILE     the classes, each with its name, record folder and copy\n"
+                          "                          folder (a JSON file; see the README)\n"
+                          "      --record-folder DIR one class recording into DIR\n"
+                          "      --copy-folder DIR   and copying into DIR\n"
+                          "      --state-dir DIR     where the keys and journals are kept (default\n"
+                          "                          $STATE_DIRECTORY, else ~/.local/share/miruteka-server)\n"
+                          "      --new-keys          make new keys: every link given out before stops working\n"
+                          "      --cert FILE         serve HTTPS with this certificate chain (PEM)\n"
+                          "      --key FILE          and this private key (PEM)\n"
+                          "  -h, --help              show this help and exit\n"
+                          "  -v, --version           show the version and exit\n"
+                          "\n"
+                          "Without --settings or --record-folder, one class records into the folders that\n"
+                          "RECDRV.DAT names, looked for in the same places as the drill looks.\n"
+                          "Records name their files by the local date and time: set the server's time zone\n"
+                          "(TZ, or the system's) to the school's.\n");
 }
 
 QString serverVersion() { return QStringLiteral("miruteka-server " MIRUTEKA_VERSION "\n"); }

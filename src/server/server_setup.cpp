@@ -5,13 +5,11 @@
 #include "server/requests.h"
 
 #include <boost/json.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <set>
-
 #include <sys/random.h>
 
 namespace json = boost::json;

@@ -10,9 +10,8 @@
 
 #include <QCryptographicHash>
 
-#include <boost/json.hpp>
-
 #include <algorithm>
+#include <boost/json.hpp>
 
 namespace {
 
@@ -91,7 +90,10 @@ std::optional<std::string> percentDecoded(std::string_view text)
         if (i + 2 >= text.size())
             return std::nullopt;
         const auto digit = [](char c) -> int {
-            return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                          : -1;
         };
         const int high = digit(text[i + 1]), low = digit(text[i + 2]);
         if (high < 0 || low < 0)
@@ -212,8 +214,8 @@ void Site::handle(const SiteRequest& request, std::function<void(SiteResponse)> 
     }
     if (keyed->kind != "c")
         return respond(notFound());
-    const auto found = std::find_if(classes_.begin(), classes_.end(),
-                                    [&](const SiteClass& c) { return sameKey(c.key, keyed->key); });
+    const auto found =
+        std::find_if(classes_.begin(), classes_.end(), [&](const SiteClass& c) { return sameKey(c.key, keyed->key); });
     if (found == classes_.end())
         return respond(notFound());
     ClassLanes& lanes = *found->lanes;
@@ -283,8 +285,8 @@ SiteResponse Site::teacherPage(std::string_view rest) const
     for (std::size_t i = 0; i < classes_.size(); ++i) {
         const SiteClass& entry = classes_[i];
         const std::string name = htmlEscaped(entry.lanes->setup().name);
-        html += "<h2>" + name + "</h2>\n<p>児童のリンク: <a href=\"/c/" + entry.key + "/\">/c/" + entry.key +
-                "/</a></p>\n";
+        html +=
+            "<h2>" + name + "</h2>\n<p>児童のリンク: <a href=\"/c/" + entry.key + "/\">/c/" + entry.key + "/</a></p>\n";
         const auto folder = entry.lanes->recordFolder();
         const auto names = folder ? recordFileNames(*folder) : std::nullopt;
         if (!names) {

@@ -4,24 +4,22 @@
 // of 127.0.0.1, spoken to over real sockets.
 #include "records/cp932.h"
 
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <netinet/in.h>
 #include <regex>
+#include <signal.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -77,9 +75,10 @@ Reply talk(int port, const std::string& raw)
 
 Reply request(int port, const std::string& method, const std::string& path, const std::string& body = {})
 {
-    return talk(port, method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                              "Content-Type: application/json\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\n\r\n" + body);
+    return talk(port, method + " " + path +
+                          " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                          "Content-Type: application/json\r\nContent-Length: " +
+                          std::to_string(body.size()) + "\r\n\r\n" + body);
 }
 
 std::string fileText(const fs::path& file)
@@ -91,8 +90,7 @@ std::string fileText(const fs::path& file)
 // The server as a child process with its own folders.
 class ServerProcess {
 public:
-    ServerProcess(const fs::path& root, std::vector<std::pair<std::string, std::string>> environment = {})
-        : root_(root)
+    ServerProcess(const fs::path& root, std::vector<std::pair<std::string, std::string>> environment = {}) : root_(root)
     {
         fs::create_directories(root / "records");
         fs::create_directories(root / "copies");
@@ -146,7 +144,10 @@ public:
     }
 
     std::string api(const std::string& call) const { return "/c/" + key + "/api/" + call; }
-    Reply post(const std::string& call, const std::string& body) const { return request(port, "POST", api(call), body); }
+    Reply post(const std::string& call, const std::string& body) const
+    {
+        return request(port, "POST", api(call), body);
+    }
     Reply open(const std::string& lane = kLane, const std::string& tab = kTab) const
     {
         return post("lanes", R"({"tab":")" + tab + R"(","lanes":[")" + lane + R"("]})");
@@ -154,8 +155,8 @@ public:
     Reply event(int seq, const std::string& fields, const std::string& lane = kLane,
                 const std::string& tab = kTab) const
     {
-        return post("event", R"({"tab":")" + tab + R"(","lane":")" + lane + R"(","seq":)" + std::to_string(seq) +
-                                 "," + fields + "}");
+        return post("event", R"({"tab":")" + tab + R"(","lane":")" + lane + R"(","seq":)" + std::to_string(seq) + "," +
+                                 fields + "}");
     }
 
     int port = 0;
@@ -198,9 +199,11 @@ TEST_F(ServerTest, WrongKeysTraversalAndUnknownPathsAreNotThere)
     ServerProcess server(root);
     ASSERT_NE(server.port, 0);
     const std::string otherKey(43, 'A');
-    for (const std::string& path : std::vector<std::string>{"/c/" + otherKey + "/", "/c/" + otherKey + "/api/lanes", "/t/" + server.key + "/", "/c/" + server.key,
-          "/c/" + server.key + "/../../etc/passwd", "/c/" + server.key + "/%2e%2e/%2e%2e/etc/passwd",
-          std::string("/static/x/../../etc/passwd"), std::string("/"), std::string("/c/"), "/c/" + server.key + "/api/"}) {
+    for (const std::string& path : std::vector<std::string>{
+             "/c/" + otherKey + "/", "/c/" + otherKey + "/api/lanes", "/t/" + server.key + "/", "/c/" + server.key,
+             "/c/" + server.key + "/../../etc/passwd", "/c/" + server.key + "/%2e%2e/%2e%2e/etc/passwd",
+             std::string("/static/x/../../etc/passwd"), std::string("/"), std::string("/c/"),
+             "/c/" + server.key + "/api/"}) {
         const Reply reply = request(server.port, "GET", path);
         EXPECT_EQ(reply.status, 404) << path;
         EXPECT_NE(reply.headers.find("Cache-Control: no-store"), std::string::npos) << path;
@@ -258,8 +261,7 @@ TEST_F(ServerTest, ASetFromStartToItsEndWritesEveryLineOnce)
     const Reply lines = server.post("record", R"({"tab":")" + kTab + R"(","lanes":[")" + kLane +
                                                   R"("],"file":"たろう_1211_1000.REC"})");
     EXPECT_NE(lines.body.find("ミルテカ 'たろう'"), std::string::npos) << lines.body;
-    EXPECT_EQ(server.post("record", R"({"tab":")" + kTab + R"(","lanes":[")" + kLane +
-                                        R"("],"file":"../state/keys"})")
+    EXPECT_EQ(server.post("record", R"({"tab":")" + kTab + R"(","lanes":[")" + kLane + R"("],"file":"../state/keys"})")
                   .status,
               404);
 }
@@ -279,8 +281,8 @@ TEST_F(ServerTest, RepeatsOrderTakeoverFloodAndNamesInUse)
 
     // Another lane of the class may not take a name in use.
     server.open(kOtherLane, "fedcba9876543210fedcba9876543210");
-    const Reply taken = server.event(1, R"("event":"start","name":"はなこ","quota":5)", kOtherLane,
-                                     "fedcba9876543210fedcba9876543210");
+    const Reply taken =
+        server.event(1, R"("event":"start","name":"はなこ","quota":5)", kOtherLane, "fedcba9876543210fedcba9876543210");
     EXPECT_NE(taken.body.find("その名前はいま使われています。"), std::string::npos) << taken.body;
     EXPECT_NE(taken.body.find(R"("panel":"name")"), std::string::npos);
 
@@ -290,9 +292,9 @@ TEST_F(ServerTest, RepeatsOrderTakeoverFloodAndNamesInUse)
 
     int busy = 0;
     for (int i = 0; i < 40; ++i)
-        busy += server.event(1, R"("event":"start","name":"はなこ","quota":5)", kLane,
-                             "11111111111111111111111111111111")
-                    .status == 429;
+        busy +=
+            server.event(1, R"("event":"start","name":"はなこ","quota":5)", kLane, "11111111111111111111111111111111")
+                .status == 429;
     EXPECT_GT(busy, 0);
 }
 
@@ -316,8 +318,8 @@ TEST_F(ServerTest, AConnectionHeldOpenIsClosed)
 // answered from the journal, and the line stands once.
 TEST_F(ServerTest, AnEventResentAfterACrashIsWrittenOnce)
 {
-    auto server = std::make_unique<ServerProcess>(root, std::vector<std::pair<std::string, std::string>>{
-                                                            {"MIRUTEKA_SERVER_TEST_STOP_AFTER_WRITE", "1"}});
+    auto server = std::make_unique<ServerProcess>(
+        root, std::vector<std::pair<std::string, std::string>>{{"MIRUTEKA_SERVER_TEST_STOP_AFTER_WRITE", "1"}});
     server->open();
     std::thread lost([&] { server->event(1, R"("event":"start","name":"じろう","quota":5)"); });
     ASSERT_TRUE(server->waitStopped());
