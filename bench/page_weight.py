@@ -40,9 +40,13 @@ def main():
         wait_for(driver, lambda d: shown(d, "startButton_0") and d.execute_script(
             "return document.fonts.status") == "loaded", "the page drawn")
         time.sleep(0.5)
+        # Every file the first screen loads, the layout's JSON fetched by the script among them;
+        # the lanes' events and answers are not files and stay out.
         urls = driver.execute_script("""
+            const files = new URL(document.body.dataset.static, location.href).href + '/';
             return [location.href, ...performance.getEntriesByType('resource')
-              .filter(e => e.initiatorType !== 'fetch' && e.initiatorType !== 'xmlhttprequest')
+              .filter(e => (e.initiatorType !== 'fetch' && e.initiatorType !== 'xmlhttprequest') ||
+                           e.name.startsWith(files))
               .map(e => e.name)];""")
         total = 0
         print(f"{'file':40} {'bytes':>9} {'gzipped':>9}")

@@ -39,20 +39,49 @@ def right_answer(expression):
 
 
 class PageTest(unittest.TestCase):
+    """One browser for the tests of a screen size; a fresh server and record folder for each test."""
     width, height = 1366, 768
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = browser(cls.width, cls.height)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
 
     def setUp(self):
         self.answers = {}
+        self.driver.set_window_size(self.width, self.height)
         self.server = Server(SERVER)
         self.addCleanup(self.server.stop)
-        self.driver = browser(self.width, self.height)
-        self.addCleanup(self.driver.quit)
+        self.addCleanup(self.leave_page)
         self.open()
+
+    def leave_page(self):
+        self.driver.execute_script("localStorage.clear(); sessionStorage.clear();")
+        self.driver.get("about:blank")
 
     def open(self, query=""):
         self.driver.get(self.server.class_url + query)
         wait_for(self.driver, lambda d: shown(d, "startButton_0") and d.execute_script(
             "return document.fonts.status") == "loaded", "the page drawn")
+        self.watch_marks()
+
+    def watch_marks(self):
+        """Every mark each lane shows, kept by the page as it appears, so that lanes checked at
+        once can be waited on one by one without missing a mark that came and went."""
+        self.driver.execute_script("""
+            window.seenMarks = {};
+            for (const mark of document.querySelectorAll('[id^=problemMark_]')) {
+              const lane = mark.id.split('_')[1];
+              window.seenMarks[lane] = [];
+              new MutationObserver(() => { if (mark.textContent) window.seenMarks[lane].push(mark.textContent); })
+                .observe(mark, {childList: true, characterData: true, subtree: true});
+            }""")
+
+    def marks_seen(self, lane):
+        return self.driver.execute_script(f"return window.seenMarks['{lane}'].length")
 
     def shot(self, name):
         if SHOTS:
@@ -73,26 +102,38 @@ class PageTest(unittest.TestCase):
         wait_for(self.driver, lambda d: not shown(d, f"namePanel_{lane}"), "the level menu")
 
     def problem(self, lane):
-        return by_id(self.driver, f"problemText_{lane}").text
+        # Exactly as drawn, spaces and all.
+        return by_id(self.driver, f"problemText_{lane}").get_attribute("textContent")
 
-    def type_and_check(self, lane, typed):
-        for character in typed:
-            self.click(f"pointKey_{lane}" if character == "." else f"digitKey{character}_{lane}")
-        self.assertEqual(by_id(self.driver, f"answerBox_{lane}").get_attribute("value"), typed)
-        header = by_id(self.driver, f"problemHeader_{lane}").text
-        self.click(f"checkButton_{lane}")
-        # The mark over the problem for the pause, then the lane takes presses again.
-        wait_for(self.driver, lambda d: by_id(d, f"problemMark_{lane}").text in ("○", "×"), "the mark")
-        wait_for(self.driver, lambda d: by_id(d, f"problemMark_{lane}").text == "", "the mark wiped")
-        return header
-
-    def answer(self, lane, right=True):
+    def press_check(self, lane, right=True):
+        """Types an answer on the keypad and presses Check; returns the number of marks seen before."""
         wait_for(self.driver, lambda d: self.problem(lane), f"a problem in lane {lane}")
         problem = self.problem(lane)
         expected = right_answer(problem)
         typed = expected if right else expected + "1"
-        self.type_and_check(lane, typed)
+        for character in typed:
+            self.click(f"pointKey_{lane}" if character == "." else f"digitKey{character}_{lane}")
+        self.assertEqual(by_id(self.driver, f"answerBox_{lane}").get_attribute("value"), typed)
+        marks_before = self.marks_seen(lane)
+        self.click(f"checkButton_{lane}")
         self.answers.setdefault(lane, []).append((problem, typed, "○" if right else "×"))
+        return marks_before
+
+    def wait_mark(self, lane, marks_before):
+        """The mark over the problem for the pause, the right one, then the lane takes presses again."""
+        wait_for(self.driver, lambda d: self.marks_seen(lane) > marks_before, f"the mark in lane {lane}")
+        wait_for(self.driver, lambda d: by_id(d, f"problemMark_{lane}").text == "", f"the mark wiped in lane {lane}")
+        mark = self.driver.execute_script(f"return window.seenMarks['{lane}'][{marks_before}]")
+        self.assertEqual(mark, self.answers[lane][-1][2])
+
+    def answer(self, lane, right=True):
+        self.wait_mark(lane, self.press_check(lane, right))
+
+    def answer_at_once(self, plan):
+        """Checks in several lanes one after another before any mark is wiped: {lane: right}."""
+        before = {lane: self.press_check(lane, right) for lane, right in plan.items()}
+        for lane, marks_before in before.items():
+            self.wait_mark(lane, marks_before)
 
     def assert_record(self, name, level, answers):
         """The record file of a pupil, line by line: the header, the level's start, each answer as
@@ -102,7 +143,8 @@ class PageTest(unittest.TestCase):
         lines = self.server.record_lines(record)
         time_text = r"\d\d:\d\d:\d\d"
         expected = [re.escape(f"ミルテカ '{name}'"), f"レベル{level:02},'スタート','{time_text}'"]
-        expected += [re.escape(f"'{problem}','{typed}',{mark},") + r"\d+,\d+'" for problem, typed, mark in answers]
+        # An answer line holds the expression as drawn and one blank, as the window's lines do.
+        expected += [re.escape(f"'{problem} ','{typed}',{mark},") + r"\d+,\d+'" for problem, typed, mark in answers]
         expected.append(f"レベル01,'メニューへもどる','{time_text}'")
         self.assertEqual(len(lines), len(expected), lines)
         for line, pattern in zip(lines, expected):
@@ -140,13 +182,38 @@ class ThreeLanes(PageTest):
         key = by_id(self.driver, "digitKey3_0")
         self.assertEqual(key.value_of_css_property("touch-action"), "manipulation")
         self.assertEqual(key.value_of_css_property("user-select"), "none")
-        # The whole window in the viewport.
-        rect = self.driver.execute_script("return document.getElementById('window').getBoundingClientRect().toJSON()")
-        viewport = self.driver.execute_script("return [innerWidth, innerHeight]")
-        self.assertLessEqual(rect["right"], viewport[0] + 0.5)
-        self.assertLessEqual(rect["bottom"], viewport[1] + 0.5)
-        self.assertGreater(max(rect["width"] / viewport[0], rect["height"] / viewport[1]), 0.99)
         self.shot("names")
+
+    def assert_window_fits(self):
+        """The scaled window and everything drawn on it inside the viewport, the window filling it
+        in one direction; the screenshot is the viewport, so it shows the window whole."""
+        fit = self.driver.execute_script("""
+            const box = (e) => e.getBoundingClientRect().toJSON();
+            const drawn = [...document.querySelectorAll('#window .control, #window .problem-area')]
+              .filter((e) => e.getClientRects().length).map((e) => [e.id || e.className, box(e)]);
+            return {viewport: [innerWidth, innerHeight], window: box(document.getElementById('window')), drawn};""")
+        width, height = fit["viewport"]
+        for name, rect in [("window", fit["window"])] + fit["drawn"]:
+            self.assertGreaterEqual(rect["left"], -0.5, name)
+            self.assertGreaterEqual(rect["top"], -0.5, name)
+            self.assertLessEqual(rect["right"], width + 0.5, name)
+            self.assertLessEqual(rect["bottom"], height + 0.5, name)
+        rect = fit["window"]
+        self.assertGreater(max(rect["width"] / width, rect["height"] / height), 0.99, fit)
+        return rect
+
+    def test_window_fits_the_viewport_whole(self):
+        self.start(0, "ひかり", 5)
+        self.click("levelButton1_0")
+        wait_for(self.driver, lambda d: self.problem(0), "a problem")
+        first = self.assert_window_fits()
+        # A device turned, or a window made smaller: the same three lanes, fitted again.
+        self.driver.set_window_size(self.height, self.width)
+        wait_for(self.driver, lambda d: d.execute_script(
+            "return document.getElementById('window').getBoundingClientRect().width") < first["width"] - 1,
+            "the window fitted again")
+        self.assertTrue(shown(self.driver, "startButton_2"))
+        self.assert_window_fits()
 
     def test_composing_enter_does_not_start(self):
         box = by_id(self.driver, "nameBox_0")
@@ -166,28 +233,28 @@ class ThreeLanes(PageTest):
             self.click(f"levelButton1_{lane}")
         wait_for(self.driver, lambda d: all(self.problem(lane) for lane in range(3)), "three problems")
         self.shot("three-problems")
-        # Lane 0: a wrong answer, then right: finished with a miss.
-        self.answer(0, right=False)
+        first_header = by_id(self.driver, "problemHeader_1").text
+        # Lane 0 a wrong answer, lane 1 three (a give-up), lane 2 right: each lane's mark pause
+        # holds that lane only, so the three lanes are checked together.
+        self.answer_at_once({0: False, 1: False, 2: True})
         self.assertEqual(by_id(self.driver, "answerBox_0").get_attribute("value"), "")
-        for _ in range(5):
-            self.answer(0)
+        self.assertEqual(by_id(self.driver, "problemHeader_1").text, first_header)
+        self.answer_at_once({0: True, 1: False, 2: True})
+        self.answer_at_once({0: True, 1: False, 2: True})
+        # The problem given up goes on to the next one, marked in the header; it does not
+        # lengthen the set: seven right answers end the set of eight.
+        self.assertNotEqual(by_id(self.driver, "problemHeader_1").text, first_header)
+        self.assertIn("×", by_id(self.driver, "problemHeader_1").text)
+        for _ in range(3):
+            self.answer_at_once({0: True, 1: True, 2: True})
+        # Lane 0: a wrong answer, then five right: finished with a miss.
         self.wait_panel(0, "finishedPanel")
         self.assertEqual(by_id(self.driver, "resultCount_0").text, "出題数(5) ○○○○×")
-        # Lane 1: a give-up (three wrong) moves on; the set then runs one longer.
-        first = self.problem(1)
-        first_header = by_id(self.driver, "problemHeader_1").text
-        for _ in range(3):
-            self.answer(1, right=False)
-        wait_for(self.driver, lambda d: by_id(d, "problemHeader_1").text != first_header, "the next problem")
-        self.assertIn("×", by_id(self.driver, "problemHeader_1").text)
-        del first
-        for _ in range(8):
-            self.answer(1)
+        for _ in range(4):
+            self.answer_at_once({1: True, 2: True})
         self.wait_panel(1, "finishedPanel")
-        self.assertEqual(by_id(self.driver, "resultCount_1").text, "出題数(9) ○○○○○○○○×")
+        self.assertEqual(by_id(self.driver, "resultCount_1").text, "出題数(8) ○○○○○○○×")
         # Lane 2: ten right: perfect.
-        for _ in range(10):
-            self.answer(2)
         self.wait_panel(2, "perfectPanel")
         self.shot("result-panels")
         self.click("perfectMenuButton_2")
