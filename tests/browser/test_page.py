@@ -13,6 +13,7 @@ import time
 import unittest
 from decimal import Decimal
 
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 
 from page_support import Server, browser, by_id, shown, wait_for
@@ -111,8 +112,13 @@ class PageTest(unittest.TestCase):
         problem = self.problem(lane)
         expected = right_answer(problem)
         typed = expected if right else expected + "1"
-        for character in typed:
-            self.click(f"pointKey_{lane}" if character == "." else f"digitKey{character}_{lane}")
+        keys = [f"pointKey_{lane}" if character == "." else f"digitKey{character}_{lane}" for character in typed]
+        # The keys pressed as a pupil presses them, in one round trip to the browser.
+        elements = self.driver.execute_script("return arguments[0].map((id) => document.getElementById(id))", keys)
+        presses = ActionChains(self.driver, duration=0)
+        for element in elements:
+            presses.click(element)
+        presses.perform()
         self.assertEqual(by_id(self.driver, f"answerBox_{lane}").get_attribute("value"), typed)
         marks_before = self.marks_seen(lane)
         self.click(f"checkButton_{lane}")
