@@ -53,7 +53,12 @@ def main():
         for url in dict.fromkeys(urls):
             raw, sent = sent_size(url)
             total += sent
-            name = url.split("/static/", 1)[-1].split("/", 1)[-1] if "/static/" in url else "(the page)"
+            if url == urls[0]:
+                name = "(the page)"
+            elif "/static/" in url:
+                name = url.split("/static/", 1)[-1].split("/", 1)[-1]
+            else:
+                name = url.rsplit("/", 1)[-1]  # the manifest, beside the page
             print(f"{name:40} {raw:9} {sent:9}")
         print(f"{'first screen, compressed':40} {'':9} {total:9}  (goal under 153600)")
 
