@@ -298,7 +298,7 @@ class ThreeLanes(PageTest):
         wait_for(self.driver, lambda d: self.problem(0), "a problem")
         expected = right_answer(self.problem(0))
         for character in expected:
-            self.click(f"pointKey_0" if character == "." else f"digitKey{character}_0")
+            self.click("pointKey_0" if character == "." else f"digitKey{character}_0")
         self.server.pause()
         by_id(self.driver, "checkButton_0").click()
         wait_for(self.driver, lambda d: by_id(d, "waitNote_0").text == WAITING, "the wait note")
