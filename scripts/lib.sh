@@ -12,12 +12,15 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev libboost1.81-dev libboos
           fonts-ipafont-gothic fonts-ipafont-mincho libgtest-dev libbenchmark-dev clang-format
           libcanberra-dev sound-theme-freedesktop libxlsxwriter-dev help2man libxcb1-dev)
 # The report's exports looked at by the tests: the page printed by a browser (chromium) and its
-# PDF's pages (poppler-utils), the workbook's cells (unzip).
-report_test_packages=(chromium poppler-utils unzip)
+# PDF's pages (poppler-utils), the workbook's cells (unzip); the pupil's page played in Chromium
+# through its driver (chromium-driver, python3-selenium).
+report_test_packages=(chromium poppler-utils unzip chromium-driver python3-selenium)
 # The server behind the README's nginx block: nginx as a process of the test's, its certificate
 # made with openssl, the requests sent with curl. Installing nginx also sets up the machine's nginx
 # service (Debian starts it where systemd runs); the test never uses or changes it.
 server_test_packages=(nginx openssl curl)
+# The page's fonts, cut down at build time to the characters it draws, as WOFF2.
+packages+=(python3-fonttools python3-brotli)
 # The licence check of every file (REUSE), run by scripts/test.
 lint_packages=(reuse)
 # The tests of the beep play through a PulseAudio server of their own and record it with parec.

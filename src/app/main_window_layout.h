@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "drill_layout/drill_layout.h"
 #include "ui/look.h"
 
 #include <QPoint>
@@ -10,10 +11,10 @@
 #include <array>
 
 // Where things stand.
-constexpr QPoint kSurfacePos{8, 2};
-constexpr QSize kSurfaceSize{1009, 713};
-constexpr int kPanelLeft = 8;
-constexpr std::array<int, 3> kPanelTop{48, 268, 488}; // the lane panels stand 220 pixels apart
+constexpr QPoint kSurfacePos{DrillLayout::kSurfacePos.x, DrillLayout::kSurfacePos.y};
+constexpr QSize kSurfaceSize{DrillLayout::kSurfaceSize.width, DrillLayout::kSurfaceSize.height};
+constexpr int kPanelLeft = DrillLayout::kPanelLeft;
+constexpr std::array<int, 3> kPanelTop = DrillLayout::kPanelTop; // the lane panels stand 220 pixels apart
 
 // The window caption: the title, a run of blanks that pushes the maker's line right, the maker's line.
 QString mainWindowCaption();

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "drill_layout/drill_layout.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -9,19 +11,22 @@
 class QLineEdit;
 class Surface;
 
-// Where a lane's problem is drawn on the surface: fixed offsets from the band top of the lane.
+// Where a lane's problem is drawn on the surface: fixed offsets from the band top of the lane,
+// as the layout gives them.
 namespace ProblemLayout {
-constexpr int kBandHeight = 220;
-constexpr int bandTop(int lane) { return lane * kBandHeight; } // lanes 0 to 2, top to bottom
-constexpr QRect kPanel{QPoint{20, 60}, QPoint{769, 259}}; // bounding box (20, 60) to (770, 260), far edges excluded
-constexpr int kPanelCorner = 30;                          // width and height of the corner ellipse
-constexpr QPoint kHeader{30, 75};
-constexpr QPoint kPrompt{80, 120};
-constexpr QPoint kExpression{150, 160};
-constexpr int kAnswerBoxGap = 10; // between the end of the expression and the answer box
-constexpr int kAnswerBoxTop = 155;
-constexpr QPoint kMark{110, 160}; // the red mark after a check, left of the expression
-constexpr int kMarkSize = 26;     // the square wiped after the pause
+namespace Problem = DrillLayout::Problem;
+constexpr QPoint toQPoint(DrillLayout::Point point) { return {point.x, point.y}; }
+constexpr int kBandHeight = Problem::kBandHeight;
+constexpr int bandTop(int lane) { return Problem::bandTop(lane); } // lanes 0 to 2, top to bottom
+constexpr QRect kPanel{toQPoint(Problem::kPanelTopLeft), toQPoint(Problem::kPanelBottomRight)};
+constexpr int kPanelCorner = Problem::kPanelCorner; // width and height of the corner ellipse
+constexpr QPoint kHeader = toQPoint(Problem::kHeader);
+constexpr QPoint kPrompt = toQPoint(Problem::kPrompt);
+constexpr QPoint kExpression = toQPoint(Problem::kExpression);
+constexpr int kAnswerBoxGap = Problem::kAnswerBoxGap; // between the end of the expression and the answer box
+constexpr int kAnswerBoxTop = Problem::kAnswerBoxTop;
+constexpr QPoint kMark = toQPoint(Problem::kMark); // the red mark after a check, left of the expression
+constexpr int kMarkSize = Problem::kMarkSize;      // the square wiped after the pause
 } // namespace ProblemLayout
 
 namespace ProblemDisplay {

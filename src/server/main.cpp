@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ミルテカ developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "drill_layout/drill_layout.h"
 #include "platform/installed_places.h"
 #include "platform/mount_table.h"
 #include "records/config_places.h"
@@ -50,6 +51,7 @@ StaticFiles compiledInFiles()
         const QByteArray bytes = file.readAll();
         files.files[path.mid(6).toStdString()] = bytes.toStdString();
     }
+    files.files["layout.json"] = DrillLayout::drillLayoutJson();
     files.version = staticVersion(files.files);
     return files;
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "drill_layout/drill_layout.h"
 #include "screen/window_fit.h"
 
 #include <QColor>
@@ -10,19 +11,21 @@
 
 // The shared look of the drill's windows: colours, fonts and the client size.
 
-// Colours of the windows, each named once.
+inline QColor toQColor(DrillLayout::Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+// Colours of the windows, each named once (their values are the layout's).
 namespace Colors {
-inline const QColor kWindowBack{192, 255, 192};  // margins round the surface
-inline const QColor kSurfaceBack{255, 255, 192}; // light yellow surface
-inline const QColor kKeyGreen{192, 255, 192};    // Start, level buttons, keys, Check, result menus
-inline const QColor kTopBarPink{255, 192, 192};  // top-bar buttons
-inline const QColor kTitleCyan{192, 255, 255};   // title line
-inline const QColor kNamePanel{255, 224, 192};   // name panel, its frame and options
-inline const QColor kMenuBlue{192, 192, 255};    // the menu button beside the keypad
-inline const QColor kWhite{255, 255, 255};
-inline const QColor kBlack{0, 0, 0};
-inline const QColor kAnswerPink{255, 200, 200}; // answer box of a new problem
-inline const QColor kMarkRed{255, 0, 0};        // the mark after a check
+inline const QColor kWindowBack = toQColor(DrillLayout::Palette::kWindowBack);
+inline const QColor kSurfaceBack = toQColor(DrillLayout::Palette::kSurfaceBack);
+inline const QColor kKeyGreen = toQColor(DrillLayout::Palette::kKeyGreen);
+inline const QColor kTopBarPink = toQColor(DrillLayout::Palette::kTopBarPink);
+inline const QColor kTitleCyan = toQColor(DrillLayout::Palette::kTitleCyan);
+inline const QColor kNamePanel = toQColor(DrillLayout::Palette::kNamePanel);
+inline const QColor kMenuBlue = toQColor(DrillLayout::Palette::kMenuBlue);
+inline const QColor kWhite = toQColor(DrillLayout::Palette::kWhite);
+inline const QColor kBlack = toQColor(DrillLayout::Palette::kBlack);
+inline const QColor kAnswerPink = toQColor(DrillLayout::Palette::kAnswerPink);
+inline const QColor kMarkRed = toQColor(DrillLayout::Palette::kMarkRed);
 } // namespace Colors
 
 // The client area of the main window and of the records viewer over it, in layout units: at
@@ -30,7 +33,7 @@ inline const QColor kMarkRed{255, 0, 0};        // the mark after a check
 constexpr QSize kClientSize{kLayoutWidth, kLayoutHeight};
 
 // The fonts of the main window, by role, in layout units: scaled() gives their size on the screen.
-enum class FontRole { Window, Surface, Title, ViewRecords, Large, Medium, MediumGothic, Small };
+using DrillLayout::FontRole;
 QFont fontFor(FontRole role);
 
 // A font asked for by its Windows Japanese name, in pixels of a 96-dpi screen. On Windows the
