@@ -165,9 +165,10 @@ std::string withoutKeys(std::string_view target)
     const auto keyed = keyedPath(target.substr(0, target.find('?')));
     if (!keyed || (keyed->kind != "c" && keyed->kind != "t"))
         return std::string(target.substr(0, 200));
-    std::string shown = "/" + std::string(keyed->kind) + "/<key>";
+    std::string shown = "/";
+    shown.append(keyed->kind).append("/<key>");
     if (keyed->rest)
-        shown += "/" + std::string(keyed->rest->substr(0, 200));
+        shown.append("/").append(keyed->rest->substr(0, 200));
     return shown;
 }
 
