@@ -19,7 +19,7 @@
 
 namespace {
 
-using DrillLayout::ControlSpec;
+using DrillLayout::ControlRow;
 using DrillLayout::Kind;
 
 QPoint toQPoint(DrillLayout::Point point) { return {point.x, point.y}; }
@@ -35,7 +35,7 @@ QWidget* childArea(QWidget* container)
     return container;
 }
 
-QWidget* create(const ControlSpec& row, QWidget* parent)
+QWidget* create(const ControlRow& row, QWidget* parent)
 {
     const QString caption = QString::fromUtf8(row.caption);
     switch (row.kind) {
@@ -60,7 +60,7 @@ QWidget* create(const ControlSpec& row, QWidget* parent)
     return nullptr;
 }
 
-void dress(QWidget* widget, const ControlSpec& row, QPoint pos, QSize size)
+void dress(QWidget* widget, const ControlRow& row, QPoint pos, QSize size)
 {
     placeControl(*widget, QRect(pos, size));
     if (row.back) {
@@ -106,7 +106,7 @@ void buildMainWindowControls(MainWindow& window)
 
     Registry controls;
     controls["surface"] = {window.surface};
-    for (const ControlSpec& row : DrillLayout::controls()) {
+    for (const ControlRow& row : DrillLayout::controls()) {
         auto& instances = controls[row.name];
         for (int lane = 0; lane < row.count; ++lane) {
             const auto& containers = controls.at(row.container);

@@ -18,13 +18,13 @@ constexpr std::array<Point, kLaneCount> lanePanels{Point{kPanelLeft, kPanelTop[0
                                                    Point{kPanelLeft, kPanelTop[2]}};
 constexpr std::array<Point, kLaneCount> besideKeypad(int x) { return {Point{x, 200}, Point{x, 420}, Point{x, 640}}; }
 
-const std::vector<ControlSpec> kControls = [] {
+const std::vector<ControlRow> kControls = [] {
     using K = Kind;
     using F = FontRole;
     namespace C = Palette;
     // One row per control: kept as the table it is.
     // clang-format off
-    return std::vector<ControlSpec>{
+    return std::vector<ControlRow>{
         // Top bar.
         {"titleLabel", K::Label, "surface", 1, same(Point{8, 4}), same(Size{368, 37}), C::kTitleCyan, F::Title,
          "つぎの問だいをしましょう。", true},
@@ -229,7 +229,7 @@ const FontSubstitutes& substitutesOf(const char* family)
 
 } // namespace
 
-FontSpec fontSpec(FontRole role)
+FontFace fontFace(FontRole role)
 {
     switch (role) {
     case FontRole::Window: return {"ＭＳ Ｐ明朝", 35, true};         // 26.25 pt
@@ -276,7 +276,7 @@ const char* kindName(Kind kind)
 
 std::span<const FontSubstitutes> fontSubstitutes() { return kFontSubstitutes; }
 
-std::span<const ControlSpec> controls() { return kControls; }
+std::span<const ControlRow> controls() { return kControls; }
 
 std::span<const Stacked> stackingOrder() { return kStackingOrder; }
 
@@ -309,8 +309,8 @@ std::string drillLayoutJson()
     json.key("fonts");
     json.open('{');
     for (const FontRole role : kFontRoles) {
-        const FontSpec spec = fontSpec(role);
-        const FontSubstitutes& font = substitutesOf(spec.family);
+        const FontFace face = fontFace(role);
+        const FontSubstitutes& font = substitutesOf(face.family);
         json.key(fontRoleName(role));
         json.open('{');
         json.key("family");
@@ -318,16 +318,16 @@ std::string drillLayoutJson()
         json.key("file");
         json.value(font.ipaFile);
         json.key("pixelSize");
-        json.number(spec.pixelSize);
+        json.number(face.pixelSize);
         json.key("bold");
-        json.boolean(spec.bold);
+        json.boolean(face.bold);
         json.close('}');
     }
     json.close('}');
 
     json.key("controls");
     json.open('[');
-    for (const ControlSpec& row : kControls) {
+    for (const ControlRow& row : kControls) {
         json.open('{');
         json.key("name");
         json.value(row.name);

@@ -53,12 +53,12 @@ inline constexpr std::array kFontRoles{FontRole::Window,       FontRole::Surface
 
 // A font by its Windows Japanese name, in pixels of a 96-dpi screen, so that text widths match
 // the pixel layout on any screen.
-struct FontSpec {
+struct FontFace {
     const char* family;
     int pixelSize;
     bool bold;
 };
-FontSpec fontSpec(FontRole role);
+FontFace fontFace(FontRole role);
 // The role's name in the JSON text: "window", "surface", "mediumGothic"…
 const char* fontRoleName(FontRole role);
 
@@ -88,7 +88,7 @@ inline constexpr int kFrameWidth = 2;
 inline constexpr int kDigitKeyPitch = 36;
 
 // One row per control (or per control array): per-lane controls give three positions and sizes.
-struct ControlSpec {
+struct ControlRow {
     const char* name;
     Kind kind;
     const char* container; // "surface" or the name of another row, of the same lane
@@ -102,7 +102,7 @@ struct ControlSpec {
     const char* picture = nullptr; // file name of the artwork in assets/
     bool framed = true;            // panels: the sunken frame
 };
-std::span<const ControlSpec> controls();
+std::span<const ControlRow> controls();
 
 // Within the surface, topmost first. The lanes rely on three facts of it: the name panel lies
 // above the level menu, both result panels above the level menu, and the level menu above

@@ -7,7 +7,7 @@
 
 QFont fontFor(FontRole role)
 {
-    const DrillLayout::FontSpec font = DrillLayout::fontSpec(role);
+    const DrillLayout::FontFace font = DrillLayout::fontFace(role);
     return japaneseFont(font.family, font.pixelSize, font.bold);
 }
 
