@@ -5,6 +5,7 @@
 #include "records/line_reader.h"
 #include "records/record_folder.h"
 #include "records/utf8_path.h"
+#include "report/svg_chart.h"
 #include "server/keys.h"
 #include "server/requests.h"
 
@@ -44,22 +45,6 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to)
 {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
-}
-
-std::string htmlEscaped(std::string_view text)
-{
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
 }
 
 std::string percentEncoded(std::string_view text)
@@ -285,7 +270,7 @@ SiteResponse Site::teacherPage(std::string_view rest) const
                        "<title>ミルテカ 先生のページ</title></head><body>\n<h1>ミルテカ 先生のページ</h1>\n";
     for (std::size_t i = 0; i < classes_.size(); ++i) {
         const SiteClass& entry = classes_[i];
-        const std::string name = htmlEscaped(entry.lanes->setup().name);
+        const std::string name = report::escapeMarkup(entry.lanes->setup().name);
         html +=
             "<h2>" + name + "</h2>\n<p>児童のリンク: <a href=\"/c/" + entry.key + "/\">/c/" + entry.key + "/</a></p>\n";
         const auto folder = entry.lanes->recordFolder();
@@ -297,7 +282,7 @@ SiteResponse Site::teacherPage(std::string_view rest) const
         html += "<ul>\n";
         for (const std::string& file : *names)
             html += "<li><a href=\"records/" + std::to_string(i) + "/" + percentEncoded(file) + "\">" +
-                    htmlEscaped(file) + "</a></li>\n";
+                    report::escapeMarkup(file) + "</a></li>\n";
         html += "</ul>\n";
     }
     html += "</body></html>\n";
