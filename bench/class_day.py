@@ -28,9 +28,10 @@ from decimal import Decimal
 
 
 def answer_of(problem):
-    """The exact answer of a problem as the server shows it ("43.6 X 623 =", "A X C ＋ B X C =")."""
+    """The exact answer of a problem as the server shows it ("43.6 X 623 =", "3.5 + 1.36 X 7.2 =",
+    "A X C ＋ B X C =")."""
     total = Decimal(0)
-    for term in problem.replace("=", "").split("＋"):
+    for term in problem.replace("=", "").replace("＋", "+").split("+"):
         product = Decimal(1)
         for factor in term.split("X"):
             product *= Decimal(factor.strip())
