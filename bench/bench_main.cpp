@@ -55,8 +55,7 @@ int main(int argc, char* argv[])
         measureStartup(table, {"offscreen", {"QT_QPA_PLATFORM=" + kOffscreen}}, runs, kErrorLog);
         if (!display.empty()) {
             std::cerr << "bench: start-up, Xvfb " << display << "...\n";
-            measureStartup(table, {"Xvfb " + display, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display}}, runs,
-                           kErrorLog);
+            measureStartup(table, {"Xvfb " + display, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display}}, runs, kErrorLog);
         } else {
             table.addMissing("start-up (Xvfb)", "n/a: no X display given", "");
         }
