@@ -27,7 +27,9 @@ std::optional<json::object> objectOf(std::string_view body)
     json::value value = json::parse(json::string_view(body.data(), body.size()), error, &scratch, options);
     if (error || !value.is_object())
         return std::nullopt;
-    return json::object(value.as_object()); // copied out of the scratch buffer
+    // Copied out of the scratch buffer into the default storage: a plain copy would keep the
+    // scratch buffer's storage, which ends with this function.
+    return json::object(value.as_object(), json::storage_ptr());
 }
 
 std::optional<std::string> stringField(const json::object& object, std::string_view key)
